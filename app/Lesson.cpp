@@ -1,0 +1,42 @@
+#include "app/Lesson.h"
+
+#include <QCoreApplication>
+#include <stdexcept>
+
+#include "app/Sections.h"
+
+namespace lesson {
+
+Lesson::Lesson(rt::ClockSource& clock, rt::Host& host, rt::Random& random,
+               std::string assetsDir, Settings settings) {
+    m_library.load(assetsDir);
+    m_sounds = std::make_unique<rt::SoundLibrary>(assetsDir + "/sounds");
+    m_runtime = std::make_unique<rt::Runtime>(clock, host, *m_sounds, random,
+                                              m_library.stageWidth(), m_library.stageHeight());
+    m_runtime->setLibrary(&m_library);
+    m_root = std::make_shared<MainMC>(*m_runtime, m_library, std::move(settings));
+    m_root->setTimeline(m_library.rootTimeline(kRootFrames));
+    installSections(*m_root);
+}
+
+Lesson::~Lesson() {
+    // The root goes before the player that its objects report to.
+    m_root.reset();
+    m_runtime.reset();
+}
+
+void Lesson::start() {
+    auto faults = m_root->screens().check();
+    if (!faults.empty()) {
+        std::string all = "The lesson's tables do not match its content:";
+        for (auto& f : faults) all += "\n  " + f;
+        throw std::runtime_error(all);
+    }
+    m_runtime->start(m_root);
+}
+
+std::string Lesson::defaultAssetsDir() {
+    return QCoreApplication::applicationDirPath().toStdString() + "/assets";
+}
+
+}  // namespace lesson

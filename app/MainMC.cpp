@@ -1,0 +1,59 @@
+#include "app/MainMC.h"
+
+#include <stdexcept>
+
+namespace lesson {
+
+MainMC::MainMC(rt::Runtime& runtime, const rt::Library& library, Settings settings)
+    : m_runtime(runtime), m_library(library), m_settings(std::move(settings)),
+      m_channels(runtime), m_screens(*this) {
+    name = "mainMC";
+}
+
+MainMC::~MainMC() = default;
+
+rt::LearningKit* MainMC::kit() const {
+    for (auto& c : children())
+        if (auto* k = dynamic_cast<rt::LearningKit*>(c.get())) return k;
+    return nullptr;
+}
+
+void MainMC::bindTap(const std::string& name, const std::string& handler, rt::Handler fn) {
+    if (auto* o = childByName(name)) o->bind(rt::ev::tap, handler, std::move(fn));
+}
+
+void MainMC::unbindTap(const std::string& name, const std::string& handler) {
+    if (auto* o = childByName(name)) o->unbind(rt::ev::tap, handler);
+}
+
+void MainMC::addOperation(const std::string& name, std::function<void()> fn) {
+    m_ops[name] = std::move(fn);
+}
+
+void MainMC::callOperation(const std::string& name) {
+    auto it = m_ops.find(name);
+    if (it == m_ops.end()) throw std::logic_error("the root has no operation \"" + name + "\"");
+    auto fn = it->second;
+    fn();
+}
+
+nlohmann::json MainMC::stateJson() const {
+    auto opt = [](const std::optional<std::string>& v) -> nlohmann::json {
+        return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
+    };
+    nlohmann::json j = {
+        {"hasil_nis", opt(hasil_nis)},
+        {"hasil_nama", opt(hasil_nama)},
+        {"hasil_kelas", opt(hasil_kelas)},
+        {"hasil_sekolah", opt(hasil_sekolah)},
+        {"hasil_nilai_diag", hasil_nilai_diag},
+        {"hasil_nilai_kuis4", hasil_nilai_kuis4},
+        {"hasil_nilai_kuis41", hasil_nilai_kuis41},
+        {"hasil_nilai_kuis42", hasil_nilai_kuis42},
+        {"hasil_rata2", hasil_rata2},
+    };
+    for (auto& r : m_reporters) r(j);
+    return j;
+}
+
+}  // namespace lesson

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/ScreenTable.h"
+#include "app/media/Channels.h"
+#include "platform/assets/Library.h"
+#include "platform/display/Clip.h"
+#include "platform/kit/LearningKit.h"
+#include "platform/runtime/Runtime.h"
+
+namespace lesson {
+
+// Values fixed when the app is built.
+struct Settings {
+    std::string serverBase = LESSON_SERVER_BASE;  // HTTPS, no trailing slash
+    std::string appCode = LESSON_APP_CODE;        // for the learning-media kit
+};
+
+// The root screen: its timeline holds every screen of the lesson, and it owns all shared
+// state of the run (identity, scores, sound channels, popups, effects).
+class MainMC : public rt::Clip {
+public:
+    MainMC(rt::Runtime& runtime, const rt::Library& library, Settings settings);
+    ~MainMC() override;
+
+    rt::Runtime& runtime() { return m_runtime; }
+    const rt::Library& library() const { return m_library; }
+    const Settings& settings() const { return m_settings; }
+    Channels& channels() { return m_channels; }
+    ScreenTable& screens() { return m_screens; }
+    rt::LearningKit* kit() const;
+
+    // The object with this instance name among the root's children, or nullptr.
+    rt::DisplayObject* obj(const std::string& name) const { return childByName(name); }
+    template <class T>
+    T* objAs(const std::string& name) const {
+        return dynamic_cast<T*>(childByName(name));
+    }
+    // Binds `fn`, known as `handler`, to taps on the child `name` (nothing if absent).
+    void bindTap(const std::string& name, const std::string& handler, rt::Handler fn);
+    void unbindTap(const std::string& name, const std::string& handler);
+
+    // Named operations of the root that tables call (clean-ups, closing the app).
+    void addOperation(const std::string& name, std::function<void()> fn);
+    bool hasOperation(const std::string& name) const { return m_ops.count(name) > 0; }
+    void callOperation(const std::string& name);
+
+    void log(const std::string& line) { m_runtime.log(line); }
+
+    // The root's fields that the driver's `state` shows.
+    nlohmann::json stateJson() const;
+
+    // Learner identity: unset until the first identity form of the run writes it.
+    std::optional<std::string> hasil_nis, hasil_nama, hasil_kelas, hasil_sekolah;
+    // Scores: 10 points a right answer; `hasil_rata2` is the unrounded average.
+    double hasil_nilai_diag = 0;
+    double hasil_nilai_kuis4 = 0;
+    double hasil_nilai_kuis41 = 0;
+    double hasil_nilai_kuis42 = 0;
+    double hasil_rata2 = 0;
+
+    // Extra state for the driver's `state`, added by the sections that own it.
+    void addStateReporter(std::function<void(nlohmann::json&)> fn) {
+        m_reporters.push_back(std::move(fn));
+    }
+
+private:
+    rt::Runtime& m_runtime;
+    const rt::Library& m_library;
+    Settings m_settings;
+    Channels m_channels;
+    ScreenTable m_screens;
+    std::map<std::string, std::function<void()>> m_ops;
+    std::vector<std::function<void(nlohmann::json&)>> m_reporters;
+};
+
+}  // namespace lesson

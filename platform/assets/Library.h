@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QImage>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/display/Clip.h"
+
+namespace rt {
+
+// The editor's content, read from JSON files at start: the root timeline (frame labels
+// and the objects placed on spans of frames) and the library symbols (clips with frames
+// and children, drawings, button and text styles). See assets/README.md for the format.
+class Library {
+public:
+    // Makes a clip with code of its own (such as a form or the worksheet) for a symbol;
+    // the library then gives it the symbol's timeline.
+    using ClipClass = std::function<std::shared_ptr<Clip>()>;
+
+    // Reads every *.json of `folder`/library and `folder`/root. Throws std::runtime_error
+    // with the file and the place of a fault.
+    void load(const std::string& folder);
+    // Adds one document of either kind (for tests): {"symbols":{...}} or a root part
+    // {"labels":{...},"objects":[...]}.
+    void addDocument(const nlohmann::json& doc, const std::string& source);
+
+    void registerClass(const std::string& symbol, ClipClass make);
+    bool hasSymbol(const std::string& symbol) const;
+    // An instance of a library symbol; throws for an unknown one.
+    ObjPtr make(const std::string& symbol) const;
+    std::shared_ptr<Clip> makeClip(const std::string& symbol) const;
+    // The root's timeline; `total` frames at least.
+    std::shared_ptr<const Timeline> rootTimeline(int total) const;
+    std::shared_ptr<const Timeline> timelineOf(const std::string& symbol) const;
+    std::shared_ptr<const QImage> image(const std::string& file) const;
+
+    double stageWidth() const { return m_stageW; }
+    double stageHeight() const { return m_stageH; }
+    // Instance names placed on the root at `frame`.
+    std::vector<std::string> namesOnRootFrame(int frame) const;
+    const std::string& folder() const { return m_folder; }
+
+    // Makes one object from its JSON description (kinds: shape, sprite, text, button,
+    // clip, image, use).
+    ObjPtr build(const nlohmann::json& spec) const;
+
+private:
+    std::shared_ptr<Timeline> buildTimeline(const nlohmann::json& spec) const;
+    void applyCommon(DisplayObject& o, const nlohmann::json& spec) const;
+
+    std::string m_folder;
+    double m_stageW = 1280, m_stageH = 720;
+    nlohmann::json m_symbols = nlohmann::json::object();
+    nlohmann::json m_buttonStyles = nlohmann::json::object();
+    nlohmann::json m_textStyles = nlohmann::json::object();
+    nlohmann::json m_rootLabels = nlohmann::json::object();
+    nlohmann::json m_rootObjects = nlohmann::json::array();
+    std::map<std::string, ClipClass> m_classes;
+    mutable std::map<std::string, std::shared_ptr<const Timeline>> m_timelines;
+    mutable std::map<std::string, std::shared_ptr<const QImage>> m_images;
+};
+
+// Parses "#RRGGBB" or "0xRRGGBB".
+uint32_t parseColour(const nlohmann::json& v);
+// Plays a drawing's JSON commands into a Graphics.
+void drawInto(Graphics& g, const nlohmann::json& commands);
+
+}  // namespace rt

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+class EventDispatcher;
+
+// Names of the kinds of input and notice that objects can be bound to.
+namespace ev {
+inline constexpr const char* tap = "tap";
+inline constexpr const char* over = "pointerOver";
+inline constexpr const char* out = "pointerOut";
+inline constexpr const char* down = "pointerDown";
+inline constexpr const char* move = "pointerMove";
+inline constexpr const char* up = "pointerUp";
+inline constexpr const char* wheel = "wheel";
+inline constexpr const char* tick = "tick";  // the per-frame tick, 30 a second
+inline constexpr const char* timer = "timer";
+inline constexpr const char* timerComplete = "timerComplete";
+inline constexpr const char* addedToStage = "addedToStage";
+inline constexpr const char* keyDown = "keyDown";
+}  // namespace ev
+
+struct Event {
+    std::string type;
+    EventDispatcher* target = nullptr;         // where the event arose
+    EventDispatcher* currentTarget = nullptr;  // whose bindings run now
+    double stageX = 0;  // px, stage coordinates of the pointer
+    double stageY = 0;
+    double localX = 0;  // px, in the current target's own coordinates
+    double localY = 0;
+    int delta = 0;      // wheel: lines, positive away from the user
+    int code = 0;       // a number the notice carries (a status, an error number)
+    std::string text;   // a text the notice carries (a reply, an error message)
+    std::any data;      // anything else
+    bool propagationStopped = false;
+};
+
+using Handler = std::function<void(Event&)>;
+
+// Watches bindings being made, removed and run; the runtime uses it for its trace and
+// to stop all dispatch once the application is closing.
+class BindingObserver {
+public:
+    virtual ~BindingObserver() = default;
+    virtual void bound(const EventDispatcher& obj, const std::string& type,
+                       const std::string& handler) = 0;
+    virtual void unbound(const EventDispatcher& obj, const std::string& type,
+                         const std::string& handler) = 0;
+    virtual void running(const EventDispatcher& obj, const std::string& type,
+                         const std::string& handler) = 0;
+    virtual bool halted() const = 0;
+    // The object is being destroyed.
+    virtual void forget(const EventDispatcher& obj) = 0;
+};
+
+// An object that handlers can be bound to, per kind of input. A handler is known by its
+// name: binding the same name again for the same kind has no effect, and handlers run
+// in the order in which they were bound.
+class EventDispatcher {
+public:
+    EventDispatcher() = default;
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+    virtual ~EventDispatcher();
+
+    // Returns false (and changes nothing) when `handler` is already bound for `type`.
+    bool bind(const std::string& type, const std::string& handler, Handler fn);
+    // Returns false when nothing was bound under that name.
+    bool unbind(const std::string& type, const std::string& handler);
+    void unbindAll();
+    bool isBound(const std::string& type, const std::string& handler) const;
+    bool hasBindings(const std::string& type) const;
+    // Handler names bound for `type`, in binding order.
+    std::vector<std::string> handlers(const std::string& type) const;
+
+    // Runs the handlers bound for `e.type` on this object. Works on a snapshot, so a
+    // handler may bind or unbind freely; one unbound meanwhile is skipped.
+    void dispatch(Event& e);
+    void dispatch(const std::string& type);
+
+    // The name used in traces: the instance name, or a description of the object.
+    virtual std::string traceName() const { return "?"; }
+
+    static void setObserver(BindingObserver* o) { s_observer = o; }
+    static BindingObserver* observer() { return s_observer; }
+
+private:
+    struct Binding {
+        std::string handler;
+        Handler fn;
+        bool live = true;
+    };
+    std::map<std::string, std::vector<std::shared_ptr<Binding>>> m_bindings;
+    static inline BindingObserver* s_observer = nullptr;
+};
+
+}  // namespace rt

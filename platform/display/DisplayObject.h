@@ -1,0 +1,154 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Events.h"
+#include "platform/core/Geometry.h"
+#include "platform/display/Graphics.h"
+
+namespace rt {
+
+class Stage;
+
+// A node of the display tree. Children are owned by their parent; code may keep a
+// shared reference to an object after it left the tree (as the lesson does with badges
+// and particles), which keeps it alive but off the stage.
+class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
+public:
+    enum class Kind { Shape, Sprite, Clip, Button, Text, Bitmap, Video, Stage };
+
+    explicit DisplayObject(Kind kind) : m_kind(kind) {}
+    ~DisplayObject() override;
+
+    Kind kind() const { return m_kind; }
+    bool isContainer() const { return m_kind != Kind::Shape && m_kind != Kind::Text &&
+                                      m_kind != Kind::Bitmap && m_kind != Kind::Video; }
+    std::string traceName() const override;
+    // The dotted path of instance names from the root clip, as the driver prints it.
+    std::string path() const;
+
+    std::string name;
+    double x = 0;  // px, in the parent's coordinates
+    double y = 0;
+    double scaleX = 1;
+    double scaleY = 1;
+    double rotation = 0;  // degrees, positive clockwise
+    double alpha = 1;     // 0..1
+    bool visible = true;
+    bool mouseEnabled = true;   // the object itself can be the target of pointer input
+    bool mouseChildren = true;  // its children can be targets
+    bool handCursor = false;    // show the hand pointer over it
+    // Made from the editor's timeline: removed again when its frame span is left.
+    int timelineDepth = -1;
+
+    Graphics& graphics() { return m_graphics; }
+    const Graphics& graphics() const { return m_graphics; }
+
+    // The tree.
+    DisplayObject* parent() const { return m_parent; }
+    const std::vector<std::shared_ptr<DisplayObject>>& children() const { return m_children; }
+    int numChildren() const { return static_cast<int>(m_children.size()); }
+    void addChild(std::shared_ptr<DisplayObject> child);
+    void addChildAt(std::shared_ptr<DisplayObject> child, int index);
+    // Returns the child, still alive while the caller holds it; nullptr if not a child.
+    std::shared_ptr<DisplayObject> removeChild(DisplayObject* child);
+    void removeFromParent();
+    bool contains(const DisplayObject* o) const;  // o is this or a descendant
+    int childIndex(const DisplayObject* child) const;
+    void setChildIndex(DisplayObject* child, int index);
+    void raiseToTop(DisplayObject* child);
+    DisplayObject* childByName(const std::string& n) const;
+    // Depth-first search of the subtree (this excluded), topmost first.
+    DisplayObject* findByName(const std::string& n) const;
+    std::shared_ptr<DisplayObject> sharedChildByName(const std::string& n) const;
+
+    Stage* stage() const;
+    bool onStage() const { return stage() != nullptr; }
+
+    // Masking: `mask` clips this object's drawing and taps; the mask object is not drawn.
+    void setMask(std::shared_ptr<DisplayObject> m);
+    DisplayObject* mask() const { return m_mask.get(); }
+    bool isMask() const { return m_isMaskOf != nullptr; }
+
+    // Geometry.
+    Matrix localMatrix() const;
+    Matrix globalMatrix() const;
+    Point localToGlobal(Point p) const { return globalMatrix().map(p); }
+    Point globalToLocal(Point p) const { return globalMatrix().inverted().map(p); }
+    // The object's own content (drawing, text box, picture) in its own coordinates.
+    virtual Rect contentBounds() const { return m_graphics.bounds(); }
+    // Content and children, in the coordinates of `space` (nullptr: the stage's).
+    Rect getBounds(const DisplayObject* space) const;
+    double width() const;
+    double height() const;
+    void setWidth(double w);
+    void setHeight(double h);
+    // Whether a point (own coordinates) touches the object's own content.
+    virtual bool hitsContent(Point local) const { return m_graphics.hits(local); }
+
+    // Called when the object (or an ancestor) joins or leaves the stage.
+    virtual void enteredStage();
+    virtual void leftStage();
+
+protected:
+    Graphics m_graphics;
+
+private:
+    void setParent(DisplayObject* p);
+    Kind m_kind;
+    DisplayObject* m_parent = nullptr;
+    std::vector<std::shared_ptr<DisplayObject>> m_children;
+    std::shared_ptr<DisplayObject> m_mask;
+    DisplayObject* m_isMaskOf = nullptr;
+};
+
+using ObjPtr = std::shared_ptr<DisplayObject>;
+
+// A plain container with a drawing of its own.
+class Sprite : public DisplayObject {
+public:
+    Sprite() : DisplayObject(Kind::Sprite) {}
+protected:
+    explicit Sprite(Kind k) : DisplayObject(k) {}
+};
+
+// A drawing with no children; it takes no input of its own (a tap on it reaches its
+// parent).
+class Shape : public DisplayObject {
+public:
+    Shape() : DisplayObject(Kind::Shape) {}
+};
+
+// The top of the tree: the window's drawing area. Its size is the design size while the
+// content is scaled to the window, and the window's own size with no scaling.
+class Stage : public DisplayObject {
+public:
+    Stage(double w, double h) : DisplayObject(Kind::Stage), m_designW(w), m_designH(h),
+                                m_windowW(w), m_windowH(h) {}
+
+    double stageWidth() const { return m_scaleMode == "noScale" ? m_windowW : m_designW; }
+    double stageHeight() const { return m_scaleMode == "noScale" ? m_windowH : m_designH; }
+    double designWidth() const { return m_designW; }
+    double designHeight() const { return m_designH; }
+    void setWindowSize(double w, double h) { m_windowW = w; m_windowH = h; }
+    double windowWidth() const { return m_windowW; }
+    double windowHeight() const { return m_windowH; }
+
+    // "showAll" (fit the design size into the window, aspect kept) or "noScale".
+    const std::string& scaleMode() const { return m_scaleMode; }
+    void setScaleMode(const std::string& m) { m_scaleMode = m; }
+    // "" (centred) or "TL" (top-left), used with "noScale".
+    const std::string& align() const { return m_align; }
+    void setAlign(const std::string& a) { m_align = a; }
+    // Maps stage coordinates to window pixels.
+    Matrix toWindow() const;
+
+private:
+    double m_designW, m_designH, m_windowW, m_windowH;
+    std::string m_scaleMode = "showAll";
+    std::string m_align;
+};
+
+}  // namespace rt

@@ -1,0 +1,353 @@
+#include <QFont>
+#include <QFontMetricsF>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+
+#include "platform/display/Widgets.h"
+
+namespace rt {
+
+namespace {
+QFont fontFor(const TextFormat& f) {
+    QFont font(QString::fromStdString(f.font));
+    font.setPixelSize(std::max(1, static_cast<int>(f.size + 0.5)));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+}  // namespace
+
+TextField::TextField() : DisplayObject(Kind::Text) {}
+TextField::~TextField() = default;
+
+void TextField::invalidate() { m_dirty = true; }
+
+void TextField::setText(const QString& t) {
+    m_text = t;
+    if (!m_multiline) m_text.replace('\n', ' ').replace('\r', ' ');
+    m_caret = m_anchor = static_cast<int>(m_text.size());
+    invalidate();
+    setScrollV(m_scrollV);
+}
+
+void TextField::appendText(const QString& t) {
+    m_text += t;
+    invalidate();
+}
+
+void TextField::setFormat(const TextFormat& f) {
+    m_format = f;
+    invalidate();
+}
+
+void TextField::setBoxSize(double w, double h) {
+    m_w = w;
+    m_h = h;
+    invalidate();
+}
+
+void TextField::setMultiline(bool m) {
+    m_multiline = m;
+    invalidate();
+}
+
+void TextField::setWordWrap(bool w) {
+    m_wordWrap = w;
+    invalidate();
+}
+
+void TextField::setEditable(bool e) {
+    m_editable = e;
+    if (e) selectable = true;
+    if (!e) setFocused(false);
+}
+
+void TextField::setFocused(bool f) {
+    m_focused = f && m_editable;
+    if (!m_focused) m_preedit.clear();
+    invalidate();
+}
+
+void TextField::relayout() const {
+    if (!m_dirty && m_layout) return;
+    QString shown = m_text;
+    if (m_focused && !m_preedit.isEmpty()) shown.insert(m_caret, m_preedit);
+    // The layout breaks lines only at the line separator; it takes one unit, like '\n'.
+    shown.replace('\n', QChar::LineSeparator);
+    if (!m_layout) m_layout = std::make_unique<QTextLayout>();
+    m_layout->clearLayout();
+    m_layout->setText(shown);
+    m_layout->setFont(fontFor(m_format));
+    QTextOption opt;
+    Qt::Alignment al = Qt::AlignLeft;
+    if (m_format.align == "center") al = Qt::AlignHCenter;
+    if (m_format.align == "right") al = Qt::AlignRight;
+    opt.setAlignment(al);
+    bool wrap = m_wordWrap && m_multiline;
+    opt.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    m_layout->setTextOption(opt);
+    m_lines.clear();
+    double width = std::max(1.0, m_w - 2 * kPadding);
+    double y = kPadding;
+    m_layout->beginLayout();
+    while (true) {
+        QTextLine line = m_layout->createLine();
+        if (!line.isValid()) break;
+        if (wrap)
+            line.setLineWidth(width);
+        else
+            line.setLineWidth(1e6);
+        double lx = kPadding;
+        if (!wrap) {
+            double natural = line.naturalTextWidth();
+            if (al == Qt::AlignHCenter) lx = kPadding + (width - natural) / 2;
+            if (al == Qt::AlignRight) lx = kPadding + width - natural;
+            line.setLineWidth(natural + 1);
+        }
+        line.setPosition(QPointF(lx, y));
+        m_lines.push_back({line.textStart(), line.textLength(), lx, y,
+                           wrap ? width : line.naturalTextWidth(), line.height()});
+        y += line.height() + m_format.leading;
+    }
+    m_layout->endLayout();
+    m_dirty = false;
+}
+
+const std::vector<TextField::Line>& TextField::lines() const {
+    relayout();
+    return m_lines;
+}
+
+QTextLayout& TextField::layout() const {
+    relayout();
+    return *m_layout;
+}
+
+int TextField::numLines() const { return std::max<int>(1, static_cast<int>(lines().size())); }
+
+int TextField::visibleLines() const {
+    const auto& ls = lines();
+    if (ls.empty()) return 1;
+    double avail = m_h - 2 * kPadding;
+    // Lines that fit wholly, starting from the first visible one.
+    int n = 0;
+    double used = 0;
+    for (size_t i = m_scrollV - 1; i < ls.size(); ++i) {
+        used += ls[i].h + (n > 0 ? m_format.leading : 0);
+        if (used > avail + 0.5) break;
+        ++n;
+    }
+    return std::max(1, n);
+}
+
+int TextField::maxScrollV() const {
+    const auto& ls = lines();
+    int total = static_cast<int>(ls.size());
+    if (total <= 1) return 1;
+    // The greatest first line from which the rest of the text fits in the box.
+    double avail = m_h - 2 * kPadding;
+    double used = 0;
+    int fit = 0;
+    for (int i = total - 1; i >= 0; --i) {
+        used += ls[i].h + (fit > 0 ? m_format.leading : 0);
+        if (used > avail + 0.5) break;
+        ++fit;
+    }
+    return std::max(1, total - std::max(fit, 1) + 1);
+}
+
+int TextField::bottomScrollV() const {
+    return std::min(numLines(), m_scrollV + visibleLines() - 1);
+}
+
+void TextField::setScrollV(int line) { m_scrollV = std::clamp(line, 1, maxScrollV()); }
+
+double TextField::scrollOffsetY() const {
+    const auto& ls = lines();
+    if (m_scrollV <= 1 || ls.empty()) return 0;
+    return ls[std::min<size_t>(m_scrollV - 1, ls.size() - 1)].y - kPadding;
+}
+
+Rect TextField::caretRect() const {
+    const auto& ls = lines();
+    QFontMetricsF fm(fontFor(m_format));
+    if (ls.empty()) {
+        double x = kPadding;
+        if (m_format.align == "center") x = m_w / 2;
+        if (m_format.align == "right") x = m_w - kPadding;
+        return Rect::of(x, kPadding, 1, fm.height());
+    }
+    int pos = m_caret + (m_focused ? static_cast<int>(m_preedit.size()) : 0);
+    QTextLine line = m_layout->lineForTextPosition(pos);
+    if (!line.isValid()) line = m_layout->lineAt(m_layout->lineCount() - 1);
+    double x = line.cursorToX(pos);
+    return Rect::of(x, line.y() - scrollOffsetY(), 1, line.height());
+}
+
+int TextField::positionAt(Point local) const {
+    const auto& ls = lines();
+    if (ls.empty()) return 0;
+    double y = local.y + scrollOffsetY();
+    int li = 0;
+    for (size_t i = 0; i < ls.size(); ++i)
+        if (y >= ls[i].y) li = static_cast<int>(i);
+    QTextLine line = m_layout->lineAt(li);
+    int pos = line.xToCursor(local.x);
+    return std::clamp(pos, 0, static_cast<int>(m_text.size()));
+}
+
+void TextField::keepCaretVisible() {
+    if (!m_multiline) return;
+    relayout();
+    QTextLine line = m_layout->lineForTextPosition(m_caret);
+    if (!line.isValid()) return;
+    int li = line.lineNumber() + 1;
+    if (li < m_scrollV) setScrollV(li);
+    while (li > bottomScrollV() && m_scrollV < maxScrollV()) setScrollV(m_scrollV + 1);
+}
+
+void TextField::setSelection(int anchor, int caret) {
+    int n = static_cast<int>(m_text.size());
+    m_anchor = std::clamp(anchor, 0, n);
+    m_caret = std::clamp(caret, 0, n);
+    invalidate();
+}
+
+void TextField::insertText(const QString& input) {
+    if (!m_editable) return;
+    QString t = input;
+    t.replace("\r\n", "\n").replace('\r', '\n');
+    if (!m_multiline) t.replace('\n', ' ');
+    int s = selectionStart(), e = selectionEnd();
+    if (maxChars > 0) {
+        int room = maxChars - (static_cast<int>(m_text.size()) - (e - s));
+        if (room <= 0) return;
+        if (t.size() > room) t.truncate(room);
+    }
+    m_text.replace(s, e - s, t);
+    m_caret = m_anchor = s + static_cast<int>(t.size());
+    m_preedit.clear();
+    invalidate();
+    keepCaretVisible();
+}
+
+void TextField::setPreedit(const QString& t) {
+    m_preedit = t;
+    invalidate();
+}
+
+bool TextField::handleKey(const KeyInput& k, Clipboard* clipboard) {
+    if (!m_editable) return false;
+    using K = KeyInput::Key;
+    int n = static_cast<int>(m_text.size());
+    auto moveTo = [&](int pos) {
+        pos = std::clamp(pos, 0, n);
+        m_caret = pos;
+        if (!k.shift) m_anchor = pos;
+        invalidate();
+        keepCaretVisible();
+    };
+    auto lineMove = [&](int dir) {
+        relayout();
+        QTextLine line = m_layout->lineForTextPosition(m_caret);
+        if (!line.isValid()) return;
+        int target = line.lineNumber() + dir;
+        if (target < 0) return moveTo(0);
+        if (target >= m_layout->lineCount()) return moveTo(n);
+        double x = line.cursorToX(m_caret);
+        moveTo(m_layout->lineAt(target).xToCursor(x));
+    };
+    switch (k.key) {
+        case K::Left:
+            if (!k.shift && m_caret != m_anchor) return moveTo(selectionStart()), true;
+            moveTo(m_caret - 1);
+            return true;
+        case K::Right:
+            if (!k.shift && m_caret != m_anchor) return moveTo(selectionEnd()), true;
+            moveTo(m_caret + 1);
+            return true;
+        case K::Up: lineMove(-1); return true;
+        case K::Down: lineMove(1); return true;
+        case K::Home: {
+            relayout();
+            QTextLine line = m_layout->lineForTextPosition(m_caret);
+            moveTo(line.isValid() ? line.textStart() : 0);
+            return true;
+        }
+        case K::End: {
+            relayout();
+            QTextLine line = m_layout->lineForTextPosition(m_caret);
+            int end = line.isValid() ? line.textStart() + line.textLength() : n;
+            if (end > line.textStart() && end <= n && end > 0 && m_text[end - 1] == '\n') --end;
+            moveTo(end);
+            return true;
+        }
+        case K::Backspace:
+            if (m_caret == m_anchor) {
+                if (m_caret == 0) return true;
+                int from = m_caret - 1;
+                if (from > 0 && m_text[from].isLowSurrogate() && m_text[from - 1].isHighSurrogate())
+                    --from;
+                m_anchor = from;
+            }
+            insertText(QString());
+            return true;
+        case K::Delete:
+            if (m_caret == m_anchor) {
+                if (m_caret >= n) return true;
+                int to = m_caret + 1;
+                if (to < n && m_text[to - 1].isHighSurrogate() && m_text[to].isLowSurrogate()) ++to;
+                m_anchor = to;
+            }
+            insertText(QString());
+            return true;
+        case K::Enter:
+            if (m_multiline) insertText("\n");
+            return true;
+        case K::SelectAll:
+            m_anchor = 0;
+            m_caret = n;
+            invalidate();
+            return true;
+        case K::Copy:
+        case K::Cut:
+            if (clipboard && m_caret != m_anchor)
+                clipboard->setText(m_text.mid(selectionStart(), selectionEnd() - selectionStart()));
+            if (k.key == K::Cut) insertText(QString());
+            return true;
+        case K::Paste:
+            if (clipboard) insertText(clipboard->text());
+            return true;
+        case K::PageUp: setScrollV(m_scrollV - visibleLines()); return true;
+        case K::PageDown: setScrollV(m_scrollV + visibleLines()); return true;
+        case K::Tab: return false;
+        case K::None:
+            if (!k.text.isEmpty()) {
+                insertText(k.text);
+                return true;
+            }
+            return false;
+    }
+    return false;
+}
+
+void TextField::pressAt(Point local, bool extend) {
+    if (!selectable && !m_editable) return;
+    int pos = positionAt(local);
+    m_caret = pos;
+    if (!extend) m_anchor = pos;
+    invalidate();
+}
+
+void TextField::dragTo(Point local) {
+    if (!selectable && !m_editable) return;
+    m_caret = positionAt(local);
+    invalidate();
+    (void)isWordChar;
+}
+
+}  // namespace rt

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/display/Clip.h"
+
+namespace rt {
+
+// The learning-media kit placed on the root: it connects to its own online database with
+// the app's application code, takes taps on buttons registered with it, and shows its
+// confirm-and-close popup. It draws nothing of its own.
+class LearningKit : public Sprite {
+public:
+    LearningKit();
+
+    // Hands over the application code; returns at once and reports nothing back.
+    void connect(const std::string& appCode);
+    bool ready() const { return m_ready; }
+    bool connectRequested() const { return m_connectRequested; }
+
+    // Binds the kit's own tap handler, known as `handlerName`, to the child of `root`
+    // with that instance name; a tap calls `handler` unless a popup of the kit is open.
+    void registerButton(DisplayObject& root, const std::string& instanceName,
+                        const std::string& handlerName, std::function<void()> handler);
+
+    // Shows an instance of the library clip `clipName` with `title` in its judulTxt and
+    // `message` in its pesanTxt; either of its buttons okBtn and noBtn dismisses it, and
+    // the app closes once it has gone. Does nothing while a popup of the kit is open.
+    void showConfirmClose(const std::string& clipName, const std::string& title,
+                          const std::string& message);
+    bool popupOpen() const { return m_popup != nullptr; }
+
+    void enteredStage() override;
+
+    static constexpr int kPopTicks = 8;  // length of the pop-in and pop-out, in ticks
+
+private:
+    void dismiss();
+    bool m_ready = false;
+    bool m_connectRequested = false;
+    std::shared_ptr<DisplayObject> m_popup;
+    bool m_closingPopup = false;
+    int m_animTick = 0;
+};
+
+}  // namespace rt

@@ -1,0 +1,246 @@
+#include "platform/render/Renderer.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <cmath>
+
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Widgets.h"
+
+namespace rt {
+
+namespace {
+
+QTransform toQt(const Matrix& m) { return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty); }
+
+QColor colour(uint32_t rgb, double alpha) {
+    QColor c(QRgb(0xFF000000u | rgb));
+    c.setAlphaF(std::clamp(alpha, 0.0, 1.0));
+    return c;
+}
+
+QBrush gradientBrush(const Gradient& g) {
+    double cx = g.tx + g.w / 2, cy = g.ty + g.h / 2;
+    double dx = std::cos(g.rotation) * g.w / 2, dy = std::sin(g.rotation) * g.w / 2;
+    QLinearGradient lg(QPointF(cx - dx, cy - dy), QPointF(cx + dx, cy + dy));
+    for (size_t i = 0; i < g.colours.size(); ++i) {
+        double a = i < g.alphas.size() ? g.alphas[i] : 1.0;
+        double r = i < g.ratios.size() ? g.ratios[i] / 255.0 : double(i) / (g.colours.size() - 1);
+        lg.setColorAt(std::clamp(r, 0.0, 1.0), colour(g.colours[i], a));
+    }
+    return QBrush(lg);
+}
+
+// Builds the outline of a drawing (for masks).
+void addOutline(QPainterPath& out, const Graphics& g, const QTransform& t) {
+    QPainterPath path;
+    for (auto& c : g.commands()) {
+        const double* v = c.v;
+        switch (c.op) {
+            case Graphics::Op::Move: path.moveTo(v[0], v[1]); break;
+            case Graphics::Op::LineTo: path.lineTo(v[0], v[1]); break;
+            case Graphics::Op::CurveTo: path.quadTo(v[0], v[1], v[2], v[3]); break;
+            case Graphics::Op::Rect: path.addRect(v[0], v[1], v[2], v[3]); break;
+            case Graphics::Op::RoundRect:
+                path.addRoundedRect(v[0], v[1], v[2], v[3], v[4] / 2, v[5] / 2);
+                break;
+            case Graphics::Op::Circle: path.addEllipse(QPointF(v[0], v[1]), v[2], v[2]); break;
+            case Graphics::Op::Ellipse: path.addEllipse(v[0], v[1], v[2], v[3]); break;
+            default: break;
+        }
+    }
+    out.addPath(t.map(path));
+}
+
+void maskPath(QPainterPath& out, const DisplayObject& o, const QTransform& parent) {
+    QTransform t = toQt(o.localMatrix()) * parent;
+    addOutline(out, o.graphics(), t);
+    for (auto& c : o.children()) maskPath(out, *c, t);
+}
+
+void paintGraphics(QPainter& p, const Graphics& g) {
+    QPainterPath path;
+    QBrush brush(Qt::NoBrush);
+    QPen pen(Qt::NoPen);
+    bool filling = false;
+    const auto& grads = g.gradients();
+    auto flush = [&] {
+        if (path.isEmpty()) return;
+        p.setBrush(filling ? brush : QBrush(Qt::NoBrush));
+        p.setPen(pen);
+        // Overlapping parts of one fill (a cloud of circles) stay filled.
+        path.setFillRule(Qt::WindingFill);
+        p.drawPath(path);
+        path = QPainterPath();
+    };
+    for (auto& c : g.commands()) {
+        const double* v = c.v;
+        switch (c.op) {
+            case Graphics::Op::Fill:
+                flush();
+                brush = QBrush(colour(c.colour.rgb, c.colour.alpha));
+                filling = true;
+                break;
+            case Graphics::Op::GradientFill:
+                flush();
+                brush = gradientBrush(grads[c.gradient]);
+                filling = true;
+                break;
+            case Graphics::Op::Line:
+                flush();
+                pen = QPen(colour(c.colour.rgb, c.colour.alpha), std::max(0.5, v[0]));
+                pen.setJoinStyle(Qt::RoundJoin);
+                pen.setCapStyle(Qt::RoundCap);
+                break;
+            case Graphics::Op::NoLine:
+                flush();
+                pen = QPen(Qt::NoPen);
+                break;
+            case Graphics::Op::Move: path.moveTo(v[0], v[1]); break;
+            case Graphics::Op::LineTo:
+                if (path.elementCount() == 0) path.moveTo(0, 0);
+                path.lineTo(v[0], v[1]);
+                break;
+            case Graphics::Op::CurveTo:
+                if (path.elementCount() == 0) path.moveTo(0, 0);
+                path.quadTo(v[0], v[1], v[2], v[3]);
+                break;
+            case Graphics::Op::Rect: path.addRect(v[0], v[1], v[2], v[3]); break;
+            case Graphics::Op::RoundRect:
+                path.addRoundedRect(v[0], v[1], v[2], v[3], v[4] / 2, v[5] / 2);
+                break;
+            case Graphics::Op::Circle: path.addEllipse(QPointF(v[0], v[1]), v[2], v[2]); break;
+            case Graphics::Op::Ellipse: path.addEllipse(v[0], v[1], v[2], v[3]); break;
+            case Graphics::Op::EndFill:
+                flush();
+                filling = false;
+                break;
+        }
+    }
+    flush();
+}
+
+QFont fontOf(const TextFormat& f) {
+    QFont font(QString::fromStdString(f.font));
+    font.setPixelSize(std::max(1, static_cast<int>(f.size + 0.5)));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+void paintText(QPainter& p, const TextField& t, bool caretOn) {
+    QRectF box(0, 0, t.boxWidth(), t.boxHeight());
+    if (t.background) p.fillRect(box, colour(t.backgroundColour, 1));
+    if (t.border) {
+        QPen pen(colour(t.focused() ? 0x2E7D32 : t.borderColour, 1), t.focused() ? 2.5 : 1.5);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+    p.save();
+    p.setClipRect(box.adjusted(1, 1, -1, -1), Qt::IntersectClip);
+    const TextFormat& f = t.format();
+    if (t.text().isEmpty() && !t.focused() && !t.placeholder.isEmpty()) {
+        p.setFont(fontOf(f));
+        p.setPen(colour(0x9E9E9E, 1));
+        p.drawText(box.adjusted(TextField::kPadding + 4, TextField::kPadding, 0, 0),
+                   Qt::AlignLeft | Qt::AlignTop, t.placeholder);
+    }
+    QTextLayout& layout = t.layout();
+    double dy = -t.scrollOffsetY();
+    QVector<QTextLayout::FormatRange> sel;
+    if (t.selectionEnd() > t.selectionStart() && (t.focused() || t.selectable)) {
+        QTextLayout::FormatRange r;
+        r.start = t.selectionStart();
+        r.length = t.selectionEnd() - t.selectionStart();
+        r.format.setBackground(colour(0x90CAF9, 1));
+        sel.push_back(r);
+    }
+    if (t.focused() && !t.preedit().isEmpty()) {
+        QTextLayout::FormatRange r;
+        r.start = t.caret();
+        r.length = static_cast<int>(t.preedit().size());
+        r.format.setFontUnderline(true);
+        sel.push_back(r);
+    }
+    p.setPen(colour(f.colour, 1));
+    layout.draw(&p, QPointF(0, dy), sel);
+    if (t.focused() && caretOn) {
+        Rect c = t.caretRect();
+        p.fillRect(QRectF(c.x, c.y, 1.5, c.h), colour(f.colour, 1));
+    }
+    p.restore();
+}
+
+void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, double alpha) {
+    if (!o.visible || o.isMask()) return;
+    double a = alpha * o.alpha;
+    if (a <= 0.001) return;
+    QTransform t = toQt(o.localMatrix()) * parent;
+    bool clipped = false;
+    if (o.mask()) {
+        // The mask may sit anywhere in the tree: place it by its own global transform
+        // followed by the stage's mapping to the device, recovered from `parent`.
+        const DisplayObject* m = o.mask();
+        QTransform parentGlobal = o.parent() ? toQt(o.parent()->globalMatrix()) : QTransform();
+        QTransform base = parentGlobal.inverted() * parent;
+        QTransform maskParent = m->parent() ? toQt(m->parent()->globalMatrix()) : QTransform();
+        QPainterPath clip;
+        maskPath(clip, *m, maskParent * base);
+        p.save();
+        p.resetTransform();
+        p.setClipPath(clip, Qt::IntersectClip);
+        clipped = true;
+    }
+    QTransform own = t;
+    if (o.kind() == DisplayObject::Kind::Button) {
+        auto& b = static_cast<const Button&>(o);
+        Rect r = o.contentBounds();
+        if (r.valid && (b.hovered || b.pressed)) {
+            double s = b.pressed ? 0.96 : 1.03;
+            double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+            own = QTransform().translate(cx, cy).scale(s, s).translate(-cx, -cy) * t;
+        }
+    }
+    p.setTransform(own);
+    p.setOpacity(a);
+    if (!o.graphics().empty()) paintGraphics(p, o.graphics());
+    if (o.kind() == DisplayObject::Kind::Text) {
+        paintText(p, static_cast<const TextField&>(o), true);
+    } else if (auto* bm = dynamic_cast<const Bitmap*>(&o)) {
+        if (bm->image && !bm->image->isNull()) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform, bm->smoothing);
+            p.drawImage(QPointF(0, 0), *bm->image);
+        }
+    }
+    for (auto& c : o.children()) paintObject(p, *c, own, a);
+    if (clipped) p.restore();
+}
+
+}  // namespace
+
+void Renderer::render(QPainter& p, const Stage& stage, bool caretOn) const {
+    (void)caretOn;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.fillRect(QRectF(0, 0, stage.windowWidth(), stage.windowHeight()), QColor(24, 40, 32));
+    QTransform base = toQt(stage.toWindow());
+    p.setTransform(base);
+    p.fillRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()), QColor(255, 255, 255));
+    p.setClipRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()));
+    for (auto& c : stage.children()) paintObject(p, *c, base, 1.0);
+}
+
+QImage Renderer::renderImage(const Stage& stage, bool caretOn) const {
+    QImage img(static_cast<int>(stage.windowWidth()), static_cast<int>(stage.windowHeight()),
+               QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    render(p, stage, caretOn);
+    p.end();
+    return img;
+}
+
+}  // namespace rt

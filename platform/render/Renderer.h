@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+
+class QPainter;
+
+namespace rt {
+
+class Stage;
+
+// Draws the display tree with QPainter: the window and the driver's screenshots use this
+// same code, so a screenshot shows exactly what the window shows.
+class Renderer {
+public:
+    // Paints the stage into a device of the stage's window size. `caretOn` shows the
+    // text caret (it blinks in the window).
+    void render(QPainter& p, const Stage& stage, bool caretOn = true) const;
+    QImage renderImage(const Stage& stage, bool caretOn = true) const;
+};
+
+}  // namespace rt

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/display/Clip.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Widgets.h"
+#include "platform/host/Host.h"
+#include "platform/sound/Sound.h"
+#include "platform/time/Scheduler.h"
+
+namespace rt {
+
+class Library;
+
+// The player: the stage and its root clip, the 30-a-second tick, timers and delayed
+// calls, sounds, and the input that reaches the display tree. Everything runs on one
+// thread, one call after another; time moves only through `advanceTo`.
+class Runtime : public BindingObserver, public TimelineObserver {
+public:
+    static constexpr int kFrameRate = 30;  // ticks a second
+
+    Runtime(ClockSource& clock, Host& host, const SoundLibrary& sounds, Random& random,
+            double stageW = 1280, double stageH = 720);
+    ~Runtime() override;
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The one runtime of the process, for code that has no other way to reach it
+    // (timers, the lesson's handlers).
+    static Runtime* current() { return s_current; }
+
+    Stage& stage() { return *m_stage; }
+    Scheduler& scheduler() { return m_scheduler; }
+    Mixer& mixer() { return m_mixer; }
+    Host& host() { return m_host; }
+    Random& random() { return m_random; }
+    void setLibrary(const Library* lib) { m_library = lib; }
+    const Library* library() const { return m_library; }
+
+    int64_t nowUs() const { return m_clock.nowUs(); }
+    // The millisecond clock: milliseconds since the app started.
+    int nowMs() const { return static_cast<int>(m_clock.nowUs() / 1000); }
+    int64_t ticks() const { return m_ticks; }
+
+    // Puts the root clip on the stage, shows its frame 1 and starts the ticks.
+    void start(std::shared_ptr<Clip> root);
+    Clip* root() const { return m_root.get(); }
+
+    // Runs every tick, timer and delayed call due up to `us`, in time order.
+    void advanceTo(int64_t us);
+    int64_t nextDue() const { return m_scheduler.nextDue(); }
+    // Calls `fn` once, `ms` milliseconds from now.
+    Scheduler::Id delay(double ms, std::function<void()> fn);
+
+    // Pointer input, in stage coordinates.
+    void pointerDown(double x, double y);
+    void pointerMove(double x, double y);
+    void pointerUp(double x, double y);
+    void wheel(double x, double y, int delta);
+    // Keys and text go to the focused text field.
+    void key(const KeyInput& k);
+    void textInput(const QString& committed, const QString& preedit = {});
+    TextField* focus() const { return m_focus.lock().get(); }
+    void setFocus(TextField* t);
+    void setClipboard(Clipboard* c) { m_clipboard = c; }
+
+    // The object that input at the point reaches: the topmost one that takes input, or the
+    // stage.
+    DisplayObject* hitTest(double x, double y) const;
+    bool handCursorAt(double x, double y) const;
+    Point pointer() const { return m_pointer; }
+
+    // Closes the application at once; nothing is dispatched afterwards.
+    void quit();
+    bool closing() const { return m_closing; }
+    void openUrl(const std::string& url);
+    void log(const std::string& line);
+
+    void setTrace(TraceSink* t) { m_trace = t; }
+    void setTraceTicks(bool on) { m_traceTicks = on; }
+    void trace(nlohmann::json e);
+    bool tracing() const { return m_trace != nullptr; }
+
+    // BindingObserver
+    void bound(const EventDispatcher& obj, const std::string& type,
+               const std::string& handler) override;
+    void unbound(const EventDispatcher& obj, const std::string& type,
+                 const std::string& handler) override;
+    void running(const EventDispatcher& obj, const std::string& type,
+                 const std::string& handler) override;
+    bool halted() const override { return m_closing; }
+    void forget(const EventDispatcher& obj) override;
+    // TimelineObserver
+    void frameShown(const Clip& clip, int frame) override;
+    void halted(const Clip& clip, int frame) override;
+    void scriptStarted(const Clip& clip, int frame) override;
+    void scriptEnded(const Clip& clip, int frame) override;
+    void missingLabel(const Clip& clip, const std::string& label) override;
+
+    // A name for an object in the trace: its path from the root for display objects.
+    static std::string nameOf(const EventDispatcher& obj);
+
+private:
+    void tick();
+    void scheduleTick();
+    std::vector<ObjPtr> chainOf(DisplayObject* target) const;
+    void dispatchPointer(const std::string& type, DisplayObject* target, double x, double y,
+                         int delta = 0);
+    void updateHover(double x, double y);
+
+    ClockSource& m_clock;
+    Host& m_host;
+    Random& m_random;
+    const Library* m_library = nullptr;
+    Scheduler m_scheduler;
+    Mixer m_mixer;
+    std::shared_ptr<Stage> m_stage;
+    std::shared_ptr<Clip> m_root;
+    int64_t m_ticks = 0;
+    int64_t m_nextTickUs = 0;
+    // Objects with a tick handler, in the order they first got one.
+    std::vector<const EventDispatcher*> m_tickTargets;
+    std::set<const EventDispatcher*> m_tickSet;
+    std::weak_ptr<DisplayObject> m_downTarget;
+    std::vector<std::weak_ptr<DisplayObject>> m_hoverChain;
+    std::weak_ptr<TextField> m_focus;
+    Clipboard* m_clipboard = nullptr;
+    Point m_pointer;
+    bool m_pointerDown = false;
+    bool m_closing = false;
+    TraceSink* m_trace = nullptr;
+    bool m_traceTicks = false;
+    static inline Runtime* s_current = nullptr;
+};
+
+}  // namespace rt

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdlib>
+
+// One Qt application object for the whole test binary (fonts and text layout need it).
+inline void ensureQtApp() {
+    if (QCoreApplication::instance()) return;
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        QString dir = QDir::tempPath() + "/lesson-tests-runtime";
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner);
+        setenv("XDG_RUNTIME_DIR", dir.toLocal8Bit().constData(), 1);
+    }
+    static int argc = 1;
+    static char name[] = "lesson_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}

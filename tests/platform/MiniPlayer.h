@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <sndfile.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/Clip.h"
+#include "platform/runtime/Runtime.h"
+#include "tests/QtApp.h"
+
+// A small player for the platform tests: a timeline made in the test, sounds of chosen
+// lengths written as real files, the virtual clock and a trace of what happened.
+class MiniPlayer : public rt::TraceSink {
+public:
+    explicit MiniPlayer(std::map<std::string, double> soundSeconds = {{"a", 1.0}, {"b", 2.0}}) {
+        ensureQtApp();
+        for (auto& [symbol, seconds] : soundSeconds) writeTone(symbol, seconds);
+        sounds = std::make_unique<rt::SoundLibrary>(dir.path().toStdString());
+        runtime = std::make_unique<rt::Runtime>(clock, host, *sounds, random);
+        runtime->setTrace(this);
+    }
+    ~MiniPlayer() override {
+        runtime->setTrace(nullptr);
+        root.reset();
+        runtime.reset();
+    }
+
+    // A root clip of `frames` frames with `labels` and editor objects.
+    std::shared_ptr<rt::Clip> makeRoot(int frames, std::multimap<int, std::string> labels,
+                                       std::vector<rt::Placement> placements = {}) {
+        auto t = std::make_shared<rt::Timeline>();
+        t->totalFrames = frames;
+        t->labels = std::move(labels);
+        t->placements = std::move(placements);
+        root = std::make_shared<rt::Clip>(t);
+        root->name = "root";
+        return root;
+    }
+    void start() { runtime->start(root); }
+    void ticks(int n) {
+        runtime->advanceTo((runtime->ticks() + n) * 1000000 / rt::Runtime::kFrameRate);
+    }
+    void waitMs(double ms) { runtime->advanceTo(runtime->nowUs() + int64_t(ms * 1000)); }
+    void tapAt(double x, double y) {
+        runtime->pointerDown(x, y);
+        runtime->pointerUp(x, y);
+    }
+
+    void event(const nlohmann::json& e) override { events.push_back(e); }
+    std::vector<std::string> kinds(const std::string& ev, const char* field) const {
+        std::vector<std::string> out;
+        for (auto& e : events)
+            if (e.value("ev", "") == ev) out.push_back(e.value(field, nlohmann::json()).dump());
+        return out;
+    }
+
+    static rt::Placement placement(const std::string& name, int from, int to,
+                                   std::function<rt::ObjPtr()> make) {
+        rt::Placement p;
+        p.name = name;
+        p.from = from;
+        p.to = to;
+        p.make = std::move(make);
+        return p;
+    }
+    // A 100 x 50 button at (x, y).
+    static std::function<rt::ObjPtr()> buttonAt(double x, double y) {
+        return [x, y] {
+            auto b = std::make_shared<rt::Button>();
+            b->graphics().beginFill(0x336699);
+            b->graphics().drawRect(0, 0, 100, 50);
+            b->graphics().endFill();
+            b->x = x;
+            b->y = y;
+            return b;
+        };
+    }
+
+    QTemporaryDir dir;
+    rt::VirtualClock clock;
+    rt::RecordingHost host;
+    rt::SeededRandom random{7};
+    std::unique_ptr<rt::SoundLibrary> sounds;
+    std::unique_ptr<rt::Runtime> runtime;
+    std::shared_ptr<rt::Clip> root;
+    std::vector<nlohmann::json> events;
+
+private:
+    void writeTone(const std::string& symbol, double seconds) {
+        SF_INFO info{};
+        info.samplerate = 8000;
+        info.channels = 1;
+        info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+        std::string path = dir.path().toStdString() + "/" + symbol + ".flac";
+        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+        std::vector<short> samples(static_cast<size_t>(seconds * 8000));
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<short>(3000 * std::sin(i * 0.2));
+        sf_write_short(f, samples.data(), static_cast<sf_count_t>(samples.size()));
+        sf_close(f);
+    }
+};

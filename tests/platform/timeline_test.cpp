@@ -1,0 +1,139 @@
+// The timeline's rules: moves, plays, frame scripts, editor objects and bindings.
+#include <gtest/gtest.h>
+
+#include "tests/platform/MiniPlayer.h"
+
+namespace {
+
+// A root of 20 frames: "pass" (frame 5) has a script that does not stop, "hold" (frame 10)
+// one that stops; a button stands on frames 5 to 12.
+struct TimelineTest : ::testing::Test {
+    MiniPlayer p;
+    std::vector<int> scriptsRun;
+    void SetUp() override {
+        p.makeRoot(20, {{5, "pass"}, {10, "hold"}},
+                   {MiniPlayer::placement("btn", 5, 12, MiniPlayer::buttonAt(100, 100))});
+        p.root->addFrameScript(5, [this] { scriptsRun.push_back(5); });
+        p.root->addFrameScript(10, [this] {
+            scriptsRun.push_back(10);
+            p.root->stop();
+        });
+    }
+};
+
+struct MoveCase {
+    const char* name;
+    bool play;
+    int ticksAfter;
+    int expectFrame;
+    bool expectPlaying;
+};
+
+class MoveRules : public TimelineTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveRules, GoToHoldsAndPlayPasses) {
+    const MoveCase& c = GetParam();
+    p.start();
+    p.root->gotoAndStop(1);
+    if (c.play)
+        p.root->gotoAndPlay("pass");
+    else
+        p.root->gotoAndStop("pass");
+    p.ticks(c.ticksAfter);
+    EXPECT_EQ(p.root->currentFrame(), c.expectFrame);
+    EXPECT_EQ(p.root->isPlaying(), c.expectPlaying);
+    EXPECT_EQ(scriptsRun.front(), 5);  // the target's script ran inside the move
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timeline, MoveRules,
+    ::testing::Values(MoveCase{"goto_holds_on_a_frame_without_stop", false, 30, 5, false},
+                      MoveCase{"play_passes_it_and_stops_where_a_script_stops", true, 30, 10, false},
+                      MoveCase{"play_advances_one_frame_a_tick", true, 3, 8, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TimelineTest, ScriptRunsInsideTheMoveBeforeTheMoverGoesOn) {
+    p.start();
+    std::vector<std::string> order;
+    p.root->addFrameScript(5, [&] { order.push_back("script of 5"); });
+    p.root->gotoAndStop("pass");
+    order.push_back("after the move");
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0], "script of 5");
+}
+
+TEST_F(TimelineTest, ALaterScriptOfAPlayRunsOnTheTickThatEntersItsFrame) {
+    p.start();
+    p.root->gotoAndPlay("pass");
+    EXPECT_EQ(scriptsRun, (std::vector<int>{5}));
+    p.ticks(4);
+    EXPECT_EQ(scriptsRun, (std::vector<int>{5}));
+    p.ticks(1);
+    EXPECT_EQ(scriptsRun, (std::vector<int>{5, 10}));
+}
+
+TEST_F(TimelineTest, EditorObjectLivesOnItsSpanAndKeepsItsBindingsAcrossIt) {
+    p.start();
+    p.root->gotoAndStop(4);
+    EXPECT_EQ(p.root->childByName("btn"), nullptr);
+    p.root->gotoAndStop(5);
+    auto* b = p.root->childByName("btn");
+    ASSERT_NE(b, nullptr);
+    int taps = 0;
+    b->bind(rt::ev::tap, "count", [&](rt::Event&) { ++taps; });
+    p.root->gotoAndStop(12);
+    ASSERT_EQ(p.root->childByName("btn"), b);
+    p.tapAt(150, 120);
+    EXPECT_EQ(taps, 1);
+    p.root->gotoAndStop(13);
+    EXPECT_EQ(p.root->childByName("btn"), nullptr);
+    p.root->gotoAndStop(5);
+    auto* again = p.root->childByName("btn");
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->isBound(rt::ev::tap, "count"));  // a new object, made anew
+}
+
+TEST_F(TimelineTest, ABindingMadeOnEveryVisitRunsOncePerTap) {
+    int taps = 0;
+    p.root->addFrameScript(10, [&] {
+        p.root->stop();
+        p.root->childByName("btn")->bind(rt::ev::tap, "buttonX", [&](rt::Event&) { ++taps; });
+    });
+    p.start();
+    for (int i = 0; i < 3; ++i) {
+        p.root->gotoAndStop(9);
+        p.root->gotoAndStop("hold");
+    }
+    p.tapAt(150, 120);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(TimelineTest, CodeAddedObjectsStayAboveEditorObjectsAcrossMoves) {
+    p.start();
+    p.root->gotoAndStop(4);
+    auto badge = std::make_shared<rt::Sprite>();
+    badge->name = "badge";
+    p.root->addChild(badge);
+    p.root->gotoAndStop(5);
+    ASSERT_NE(p.root->childByName("btn"), nullptr);
+    EXPECT_EQ(p.root->children().back()->name, "badge");
+}
+
+TEST_F(TimelineTest, MissingLabelIsReportedAndTheMoveDoesNothing) {
+    p.start();
+    p.root->gotoAndStop(3);
+    p.root->gotoAndStop("nowhere");
+    EXPECT_EQ(p.root->currentFrame(), 3);
+    EXPECT_EQ(p.kinds("error", "text").size(), 1u);
+}
+
+TEST(Timeline, AFrameMayCarrySeveralLabels) {
+    MiniPlayer p;
+    p.makeRoot(10, {{3, "one"}, {3, "two"}});
+    p.start();
+    p.root->gotoAndStop("two");
+    EXPECT_EQ(p.root->currentFrame(), 3);
+    EXPECT_EQ(p.root->timeline().frameOf("one"), 3);
+}
+
+}  // namespace
