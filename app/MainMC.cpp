@@ -2,15 +2,21 @@
 
 #include <stdexcept>
 
+#include "app/media/ChannelFields.h"
+
 namespace lesson {
 
-MainMC::MainMC(rt::Runtime& runtime, const rt::Library& library, Settings settings)
+MainMC::MainMC(rt::Runtime& runtime, rt::Library& library, Settings settings)
     : m_runtime(runtime), m_library(library), m_settings(std::move(settings)),
       m_channels(runtime), m_screens(*this) {
     name = "mainMC";
+    for (auto f : channelFields()) m_channels.declare(std::string(f));
 }
 
-MainMC::~MainMC() = default;
+MainMC::~MainMC() {
+    // Parts may hold objects of the tree and timers: let them go first.
+    m_parts.clear();
+}
 
 rt::LearningKit* MainMC::kit() const {
     for (auto& c : children())

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 
 #include <nlohmann/json.hpp>
 
@@ -27,11 +28,16 @@ struct Settings {
 // state of the run (identity, scores, sound channels, popups, effects).
 class MainMC : public rt::Clip {
 public:
-    MainMC(rt::Runtime& runtime, const rt::Library& library, Settings settings);
+    MainMC(rt::Runtime& runtime, rt::Library& library, Settings settings);
     ~MainMC() override;
 
     rt::Runtime& runtime() { return m_runtime; }
     const rt::Library& library() const { return m_library; }
+    // Clips with code of their own (the identity forms, the worksheet) are made by their
+    // class whenever the editor content places their symbol.
+    void registerClipClass(const std::string& symbol, rt::Library::ClipClass make) {
+        m_library.registerClass(symbol, std::move(make));
+    }
     const Settings& settings() const { return m_settings; }
     Channels& channels() { return m_channels; }
     ScreenTable& screens() { return m_screens; }
@@ -66,6 +72,16 @@ public:
     double hasil_nilai_kuis42 = 0;
     double hasil_rata2 = 0;
 
+    // The state of one part of the lesson (a quiz engine, an effect, the video player),
+    // made on first use and owned by the root for the whole run. Each part keeps its own
+    // fields under the names the lesson gives them.
+    template <class T>
+    T& part() {
+        auto& slot = m_parts[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>(*this);
+        return *static_cast<T*>(slot.get());
+    }
+
     // Extra state for the driver's `state`, added by the sections that own it.
     void addStateReporter(std::function<void(nlohmann::json&)> fn) {
         m_reporters.push_back(std::move(fn));
@@ -73,12 +89,13 @@ public:
 
 private:
     rt::Runtime& m_runtime;
-    const rt::Library& m_library;
+    rt::Library& m_library;
     Settings m_settings;
     Channels m_channels;
     ScreenTable m_screens;
     std::map<std::string, std::function<void()>> m_ops;
     std::vector<std::function<void(nlohmann::json&)>> m_reporters;
+    std::map<std::type_index, std::shared_ptr<void>> m_parts;
 };
 
 }  // namespace lesson

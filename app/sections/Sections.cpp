@@ -41,6 +41,17 @@ int frameIndexSize() { return static_cast<int>(std::size(kFrameIndex)); }
 
 void installSections(MainMC& root) {
     installMainMenu(root);
+    installOpening(root);
+    installIntroduction(root);
+    installCoreMenus(root);
+    installMaterials(root);
+    installExamples(root);
+    installQuizIntro(root);
+    installWorksheetScreens(root);
+    installClosing(root);
+    installProfile(root);
+    installQuizzes(root);
+    installRecaps(root);
     // Screens that no section scripts yet show their editor content and hold; the
     // opening (frames 2 and 303) plays through into the menu.
     for (const auto& f : kFrameIndex) {

@@ -1,0 +1,9 @@
+#include "app/MainMC.h"
+#include "app/Sections.h"
+
+namespace lesson {
+
+// Installs the introduction section.
+void installIntroduction(MainMC&) {}
+
+}  // namespace lesson
