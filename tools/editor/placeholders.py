@@ -5,6 +5,7 @@ from editor import root_doc, screen_title, write
 from section_menu import LABELS
 
 SECTIONS = [
+    ("01_opening.json", 1, 444),
     ("10_intro.json", 452, 1040),
     ("11_quiz_diagnostic.json", 1041, 1059),
     ("20_core.json", 1060, 1066),

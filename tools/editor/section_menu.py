@@ -1,6 +1,6 @@
-"""The root timeline's labels, the opening frames and the main menu."""
+"""The root timeline's labels and the main menu."""
 
-from editor import (STAGE_W, button, placed, root_doc, screen_title, text, title, use, write)
+from editor import STAGE_W, button, placed, root_doc, text, title, use, write
 
 LAST_FRAME = 6680
 
@@ -38,12 +38,6 @@ def labels_doc():
     return root_doc([kit], LABELS)
 
 
-def opening_doc():
-    frames = (1, 444)
-    objs = screen_title(frames, "Teks Cerita", "Media Pembelajaran Bahasa Indonesia")
-    return root_doc(objs)
-
-
 def menu_doc():
     f = MENU
     objs = [
@@ -69,7 +63,6 @@ def menu_doc():
 
 def main():
     write("root/00_labels.json", labels_doc())
-    write("root/01_opening.json", opening_doc())
     write("root/02_menu.json", menu_doc())
 
 
