@@ -19,5 +19,8 @@ inline void ensureQtApp() {
     static int argc = 1;
     static char name[] = "lesson_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never deleted: a static application would be destroyed at exit after Qt's own
+    // registries (the input devices' one), and crash there.
+    static auto* app = new QApplication(argc, argv);
+    (void)app;
 }

@@ -175,7 +175,8 @@ void paintText(QPainter& p, const TextField& t, bool caretOn) {
     p.restore();
 }
 
-void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, double alpha) {
+void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, double alpha,
+                 bool caretOn) {
     if (!o.visible || o.isMask()) return;
     double a = alpha * o.alpha;
     if (a <= 0.001) return;
@@ -209,21 +210,20 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
     p.setOpacity(a);
     if (!o.graphics().empty()) paintGraphics(p, o.graphics());
     if (o.kind() == DisplayObject::Kind::Text) {
-        paintText(p, static_cast<const TextField&>(o), true);
+        paintText(p, static_cast<const TextField&>(o), caretOn);
     } else if (auto* bm = dynamic_cast<const Bitmap*>(&o)) {
         if (bm->image && !bm->image->isNull()) {
             p.setRenderHint(QPainter::SmoothPixmapTransform, bm->smoothing);
             p.drawImage(QPointF(0, 0), *bm->image);
         }
     }
-    for (auto& c : o.children()) paintObject(p, *c, own, a);
+    for (auto& c : o.children()) paintObject(p, *c, own, a, caretOn);
     if (clipped) p.restore();
 }
 
 }  // namespace
 
 void Renderer::render(QPainter& p, const Stage& stage, bool caretOn) const {
-    (void)caretOn;
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(QRectF(0, 0, stage.windowWidth(), stage.windowHeight()), QColor(24, 40, 32));
@@ -231,7 +231,7 @@ void Renderer::render(QPainter& p, const Stage& stage, bool caretOn) const {
     p.setTransform(base);
     p.fillRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()), QColor(255, 255, 255));
     p.setClipRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()));
-    for (auto& c : stage.children()) paintObject(p, *c, base, 1.0);
+    for (auto& c : stage.children()) paintObject(p, *c, base, 1.0, caretOn);
 }
 
 QImage Renderer::renderImage(const Stage& stage, bool caretOn) const {
