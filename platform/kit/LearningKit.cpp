@@ -13,6 +13,10 @@ LearningKit::LearningKit() {
     mouseChildren = false;
 }
 
+std::weak_ptr<LearningKit> LearningKit::weakKit() {
+    return std::static_pointer_cast<LearningKit>(shared_from_this());
+}
+
 void LearningKit::enteredStage() {
     Sprite::enteredStage();
     m_ready = true;
@@ -52,32 +56,12 @@ void LearningKit::showConfirmClose(const std::string& clipName, const std::strin
     popup.y = stage.stageHeight() / 2 - cy;
     for (const char* name : {"okBtn", "noBtn"})
         if (auto* btn = popup.childByName(name))
-            btn->bind(ev::tap, "kitPopupButton", [this](Event&) { dismiss(); });
-    // Pop in: grow from 0.7 about the popup's centre while fading in.
+            btn->bind(ev::tap, "kitPopupButton", [self = weakKit()](Event&) {
+                if (auto kit = self.lock()) kit->dismiss();
+            });
     m_closingPopup = false;
-    m_animTick = 0;
-    double baseX = popup.x, baseY = popup.y;
-    auto step = [this, cx, cy, baseX, baseY](Event&) {
-        if (!m_popup) return;
-        ++m_animTick;
-        double p = std::min(1.0, double(m_animTick) / kPopTicks);
-        double s = m_closingPopup ? 1.0 - 0.3 * p : 0.7 + 0.3 * p;
-        m_popup->alpha = m_closingPopup ? 1.0 - p : p;
-        m_popup->scaleX = m_popup->scaleY = s;
-        m_popup->x = baseX + cx * (1 - s);
-        m_popup->y = baseY + cy * (1 - s);
-        if (m_closingPopup && p >= 1.0) {
-            auto gone = m_popup;
-            gone->unbind(ev::tick, "kitPopupMotion");
-            gone->removeFromParent();
-            m_popup.reset();
-            if (auto* rt = Runtime::current()) rt->quit();
-        } else if (!m_closingPopup && p >= 1.0) {
-            m_popup->unbind(ev::tick, "kitPopupMotion");
-        }
-    };
     popup.alpha = 0;
-    popup.bind(ev::tick, "kitPopupMotion", step);
+    animate();
 }
 
 void LearningKit::dismiss() {
@@ -85,30 +69,36 @@ void LearningKit::dismiss() {
     for (const char* name : {"okBtn", "noBtn"})
         if (auto* btn = m_popup->childByName(name)) btn->unbind(ev::tap, "kitPopupButton");
     m_closingPopup = true;
-    m_animTick = 0;
-    Rect b = m_popup->getBounds(m_popup.get());
-    (void)b;
-    // Restart the motion from the popup's present place, this time shrinking away.
-    auto* popup = m_popup.get();
-    popup->unbind(ev::tick, "kitPopupMotion");
+    animate();
+}
+
+void LearningKit::animate() {
+    // Pops in by growing from 0.7 about the popup's centre while fading in, and out by
+    // shrinking back while fading out; the app closes once it has gone.
+    DisplayObject* popup = m_popup.get();
+    Rect b = popup->getBounds(popup);
     double cx = b.valid ? b.x + b.w / 2 : 0, cy = b.valid ? b.y + b.h / 2 : 0;
-    double baseX = popup->x - cx * (1 - popup->scaleX), baseY = popup->y - cy * (1 - popup->scaleY);
-    popup->bind(ev::tick, "kitPopupMotion", [this, cx, cy, baseX, baseY](Event&) {
-        if (!m_popup) return;
-        ++m_animTick;
-        double p = std::min(1.0, double(m_animTick) / kPopTicks);
-        double s = 1.0 - 0.3 * p;
-        m_popup->alpha = 1.0 - p;
-        m_popup->scaleX = m_popup->scaleY = s;
-        m_popup->x = baseX + cx * (1 - s);
-        m_popup->y = baseY + cy * (1 - s);
-        if (p >= 1.0) {
-            auto gone = m_popup;
-            gone->unbind(ev::tick, "kitPopupMotion");
-            gone->removeFromParent();
-            m_popup.reset();
-            if (auto* rt = Runtime::current()) rt->quit();
-        }
+    double baseX = popup->x - cx * (1 - popup->scaleX);
+    double baseY = popup->y - cy * (1 - popup->scaleY);
+    m_animTick = 0;
+    popup->unbind(ev::tick, "kitPopupMotion");
+    popup->bind(ev::tick, "kitPopupMotion", [self = weakKit(), cx, cy, baseX, baseY](Event&) {
+        auto kit = self.lock();
+        if (!kit || !kit->m_popup) return;
+        DisplayObject& o = *kit->m_popup;
+        bool closing = kit->m_closingPopup;
+        double p = std::min(1.0, double(++kit->m_animTick) / kPopTicks);
+        double s = closing ? 1.0 - 0.3 * p : 0.7 + 0.3 * p;
+        o.alpha = closing ? 1.0 - p : p;
+        o.scaleX = o.scaleY = s;
+        o.x = baseX + cx * (1 - s);
+        o.y = baseY + cy * (1 - s);
+        if (p < 1.0) return;
+        o.unbind(ev::tick, "kitPopupMotion");
+        if (!closing) return;
+        auto gone = std::move(kit->m_popup);
+        gone->removeFromParent();
+        if (auto* r = Runtime::current()) r->quit();
     });
 }
 

@@ -38,6 +38,8 @@ public:
 
 private:
     void dismiss();
+    void animate();
+    std::weak_ptr<LearningKit> weakKit();
     bool m_ready = false;
     bool m_connectRequested = false;
     std::shared_ptr<DisplayObject> m_popup;
