@@ -133,9 +133,22 @@ void Library::addDocument(const json& doc, const std::string& source) {
     if (!doc.is_object()) throw std::runtime_error(source + ": not a JSON object");
     if (doc.contains("symbols"))
         for (auto& [k, v] : doc["symbols"].items()) {
-            if (m_symbols.contains(k))
+            // A clip may be filled from several files: a part marked "merge" adds its
+            // objects to the symbol of that name, in whichever order the files load.
+            bool merging = v.value("merge", false) || (m_symbols.contains(k) &&
+                                                       m_symbols[k].value("merge", false));
+            if (m_symbols.contains(k) && !merging)
                 throw std::runtime_error(source + ": symbol \"" + k + "\" defined twice");
-            m_symbols[k] = v;
+            if (!m_symbols.contains(k)) {
+                m_symbols[k] = v;
+                continue;
+            }
+            json& into = m_symbols[k];
+            json part = v;
+            if (!v.value("merge", false)) std::swap(into, part);  // the full definition leads
+            for (auto& o : part.value("objects", json::array())) into["objects"].push_back(o);
+            into["frames"] = std::max(num(into, "frames", 1), num(part, "frames", 1));
+            into.erase("merge");
         }
     if (doc.contains("buttonStyles"))
         for (auto& [k, v] : doc["buttonStyles"].items()) m_buttonStyles[k] = v;

@@ -1,6 +1,7 @@
 // The timeline's rules: moves, plays, frame scripts, editor objects and bindings.
 #include <gtest/gtest.h>
 
+#include "platform/assets/Library.h"
 #include "tests/platform/MiniPlayer.h"
 
 namespace {
@@ -134,6 +135,33 @@ TEST(Timeline, AFrameMayCarrySeveralLabels) {
     p.root->gotoAndStop("two");
     EXPECT_EQ(p.root->currentFrame(), 3);
     EXPECT_EQ(p.root->timeline().frameOf("one"), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Library, AClipFilledFromTwoFilesHasTheObjectsOfBoth) {
+    ensureQtApp();
+    for (bool partFirst : {false, true}) {
+        rt::Library lib;
+        nlohmann::json full = {{"symbols", {{"form", {{"kind", "clip"}, {"frames", 1},
+            {"objects", {{{"kind", "text"}, {"name", "a"}, {"from", 1}, {"to", 1}}}}}}}}};
+        nlohmann::json part = {{"symbols", {{"form", {{"kind", "clip"}, {"merge", true},
+            {"frames", 3}, {"objects", {{{"kind", "text"}, {"name", "b"}, {"from", 2}, {"to", 3}}}}}}}}};
+        if (partFirst) {
+            lib.addDocument(part, "part");
+            lib.addDocument(full, "full");
+        } else {
+            lib.addDocument(full, "full");
+            lib.addDocument(part, "part");
+        }
+        auto t = lib.timelineOf("form");
+        EXPECT_EQ(t->totalFrames, 3);
+        ASSERT_EQ(t->placements.size(), 2u);
+        EXPECT_EQ(t->placements[0].name, "a");  // the full definition's objects lie lowest
+        EXPECT_THROW(lib.addDocument(full, "again"), std::runtime_error);
+    }
 }
 
 }  // namespace
