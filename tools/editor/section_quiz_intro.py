@@ -39,7 +39,7 @@ def kuis():
         menu(f, "btn_kuis_kuis", "Menu Inti"),
         next_(f, "btn_lanjut_kuis"),
     ], body_size=28, extra=[
-        text(f, "Kuis akan dimulai sebentar lagi…", 130, 520, STAGE_W - 260, 40,
+        text(f, "Berikutnya: petunjuk mengerjakan kuis", 130, 520, STAGE_W - 260, 40,
              style="body", size=24, colour=SUBTLE_COLOUR, italic=True, align="center"),
     ])
 
@@ -52,9 +52,6 @@ def kuis2():
     for i, rule in enumerate(KUIS2_RULES):
         extra.append(text(f, rule, 214, 222 + i * 72, STAGE_W - 360, 40, style="body",
                           size=26))
-    extra.append(text(f, "Sebentar lagi, isi dulu identitasmu pada formulir, ya.", 130, 520,
-                      STAGE_W - 260, 40, style="body", size=24, colour=SUBTLE_COLOUR,
-                      italic=True, align="center"))
     return page(f, "Petunjuk Kuis", None, [
         back(f, "btn_kembali_kuis2"),
         menu(f, "btn_kuis_kuis2", "Menu Inti"),
