@@ -9,8 +9,8 @@ namespace lesson {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kGravity = 0.35;  // px a tick, added to a star's vy every tick
-constexpr double kShineWidth = 70;  // px, the gradient box of the shine
+constexpr double kGravity = 0.35;    // px a tick, added to a star's vy every tick
+constexpr double kShineWidth = 70;   // px, the gradient box of the shine
 constexpr double kShineMargin = 70;  // px the shine starts before the title and ends after it
 constexpr const char* kTickHandler = "updateAnimation";
 constexpr const char* kDoneHandler = "keMenuSetelahJudul";
@@ -194,7 +194,8 @@ void TitleAnimation::updateBurst() {
         s.life += 1;
         shape.alpha = 1 - s.life / s.maxLife;
         if (s.life >= s.maxLife) {
-            if (burstHolder && shape.parent() == burstHolder.get()) burstHolder->removeChild(&shape);
+            if (burstHolder && shape.parent() == burstHolder.get())
+                burstHolder->removeChild(&shape);
             burstParticles.erase(burstParticles.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
