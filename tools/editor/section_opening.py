@@ -137,9 +137,9 @@ def birds():
 
 def leaves():
     objs = []
-    specs = [(95, 520, 150, "#8BC34A"), (1190, 500, 170, "#AED581"), (1030, 540, 190, "#9CCC65"),
+    drifts = [(95, 520, 150, "#8BC34A"), (1190, 500, 170, "#AED581"), (1030, 540, 190, "#9CCC65"),
              (60, 540, 210, "#C5E1A5"), (1230, 520, 230, "#8BC34A")]
-    for x, y, start, colour in specs:
+    for x, y, start, colour in drifts:
         drift = 1 if x < 640 else -1
         keys = [key(start + j * 15, x=round(x + drift * (30 * j + 18 * math.sin(j)), 1),
                     y=y + 22 * j, rotation=(-1) ** j * 35, alpha=1 if j < 4 else 0)
