@@ -349,33 +349,33 @@ def root_objects():
     return objs
 
 
+# The particles are drawn with fills only: a stroked outline costs the renderer several
+# times as much, and 25 of them are on the screen at once.
 def speech_bubble():
-    """`mc_pernah`: a small speech bubble asking "Pernahkah?"."""
+    """`mc_pernah`: a small light-blue speech bubble asking "Pernahkah?"."""
     return {"kind": "clip", "frames": 1, "objects": [
         {"kind": "shape", "from": 1, "to": 1, "draw": [
-            ["fill", "#FFFFFF"], ["line", 3, "#4FC3F7"], ["rrect", -62, -22, 124, 44, 30],
-            ["noline"], ["fill", "#FFFFFF"], ["poly", -24, 18, -8, 18, -30, 34],
-            ["line", 3, "#4FC3F7"], ["move", -24, 21], ["to", -30, 34], ["to", -8, 21],
-            ["noline"], ["fill", "#FFF176"], ["circle", 50, -18, 7]]},
+            ["fill", "#B3E5FC"], ["rrect", -62, -22, 124, 44, 30],
+            ["poly", -26, 16, -8, 16, -32, 34],
+            ["fill", "#FFEB3B"], ["circle", 52, -18, 7]]},
         {"kind": "text", "from": 1, "to": 1, "text": "Pernahkah?", "x": -60, "y": -13,
-         "w": 120, "h": 26, "size": 17, "bold": True, "colour": "#0277BD",
+         "w": 120, "h": 26, "size": 17, "bold": True, "colour": "#01579B",
          "align": "center"},
     ]}
 
 
 def star():
-    """`mc_ayoo`: a small orange star calling "Ayo!"."""
+    """`mc_ayoo`: a small amber star calling "Ayo!"."""
     import math
     points = []
     for k in range(10):
-        radius = 30 if k % 2 == 0 else 14
+        radius = 27 if k % 2 == 0 else 13
         a = -math.pi / 2 + k * math.pi / 5
         points += [round(radius * math.cos(a), 1), round(radius * math.sin(a), 1)]
     return {"kind": "clip", "frames": 1, "objects": [
-        {"kind": "shape", "from": 1, "to": 1, "draw": [
-            ["fill", "#FFB300"], ["line", 2, "#F57C00"], ["poly"] + points]},
-        {"kind": "text", "from": 1, "to": 1, "text": "Ayo!", "x": -22, "y": -4, "w": 44,
-         "h": 18, "size": 11, "bold": True, "colour": "#BF360C", "align": "center"},
+        {"kind": "shape", "from": 1, "to": 1, "draw": [["fill", "#FFC107"], ["poly"] + points]},
+        {"kind": "text", "from": 1, "to": 1, "text": "Ayo!", "x": -20, "y": -3, "w": 40,
+         "h": 16, "size": 10, "bold": True, "colour": "#BF360C", "align": "center"},
     ]}
 
 
