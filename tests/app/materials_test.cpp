@@ -41,7 +41,7 @@ struct ButtonCase {
     const char* after;   // ... and after it
 };
 
-// What the lesson's two materials chapters say each button does, row for row.
+// What each materials button does, row for row: its handler, its move and its stops.
 // clang-format off
 const ButtonCase kButtons[] = {
     {"materi", "btn_lanjut_materi", "buttonlanjutmateri", "goto pengertian1", "", "channelapaitu channelbg_materi stopParticlesPernah"},
