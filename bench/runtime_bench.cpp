@@ -84,4 +84,4 @@ BENCHMARK(BM_VisitEveryScreen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+
