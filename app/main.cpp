@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    rt::QtVideoStream::chooseBackend();
     QApplication app(argc, argv);
 
     rt::WallClock clock;

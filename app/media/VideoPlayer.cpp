@@ -41,9 +41,12 @@ VideoPlayer::~VideoPlayer() {
     // The stage outlives the root: leave no handler of ours on it.
     if (auto* s = m_root.stage()) {
         for (auto [type, name] : {std::pair{rt::ev::tap, "handleDoubleTap"},
-                                  {rt::ev::tap, "showControls"}, {rt::ev::move, "showControls"},
-                                  {rt::ev::move, "seekVideo"}, {rt::ev::up, "stopDragSeek"},
-                                  {rt::ev::move, "dragVolume"}, {rt::ev::up, "stopVolumeDrag"}})
+                                  {rt::ev::tap, "showControls"},
+                                  {rt::ev::move, "showControls"},
+                                  {rt::ev::move, "seekVideo"},
+                                  {rt::ev::up, "stopDragSeek"},
+                                  {rt::ev::move, "dragVolume"},
+                                  {rt::ev::up, "stopVolumeDrag"}})
             s->unbind(type, name);
     }
     if (ns) {
@@ -52,7 +55,9 @@ VideoPlayer::~VideoPlayer() {
     }
 }
 
-rt::Stage& VideoPlayer::stage() { return m_root.runtime().stage(); }
+rt::Stage& VideoPlayer::stage() {
+    return m_root.runtime().stage();
+}
 
 void VideoPlayer::trace(const char* op, json value) {
     m_root.runtime().trace({{"ev", "video"}, {"op", op}, {"value", std::move(value)}});
@@ -243,8 +248,8 @@ std::shared_ptr<rt::Sprite> VideoPlayer::createIconButton(uint32_t colour,
     b->handCursor = true;
     b->mouseChildren = false;
     b->graphics().beginFill(colour);
-    b->graphics().drawRoundRect(-kIconSize / 2, -kIconSize / 2, kIconSize, kIconSize,
-                                kIconCorner, kIconCorner);
+    b->graphics().drawRoundRect(-kIconSize / 2, -kIconSize / 2, kIconSize, kIconSize, kIconCorner,
+                                kIconCorner);
     b->graphics().endFill();
     auto t = std::make_shared<rt::TextField>();
     t->setBoxSize(kIconSize, kIconSize);
@@ -306,8 +311,7 @@ void VideoPlayer::layoutUI() {
     rect(progressFill->graphics(), 0x4CAF50, W / 4, y0 + kTrackY, W / 2 * p, kProgressH);
     double v = std::clamp(ns->volume(), 0.0, 1.0);
     rect(volumeBar->graphics(), 0x999999, W - kVolumeRight, y0 + kTrackY, kVolumeW, kVolumeH);
-    rect(volumeFill->graphics(), 0x00FF00, W - kVolumeRight, y0 + kTrackY, kVolumeW * v,
-         kVolumeH);
+    rect(volumeFill->graphics(), 0x00FF00, W - kVolumeRight, y0 + kTrackY, kVolumeW * v, kVolumeH);
 
     btnPlay->x = kPlayX;
     btnPlay->y = y0 + kButtonY;
@@ -354,7 +358,9 @@ void VideoPlayer::startDragSeek(rt::Event&) {
     stage().bind(rt::ev::up, "stopDragSeek", [this](rt::Event& e) { stopDragSeek(e); });
 }
 
-void VideoPlayer::stopDragSeek(rt::Event&) { stage().unbind(rt::ev::move, "seekVideo"); }
+void VideoPlayer::stopDragSeek(rt::Event&) {
+    stage().unbind(rt::ev::move, "seekVideo");
+}
 
 void VideoPlayer::startVolumeDrag(rt::Event&) {
     stage().bind(rt::ev::move, "dragVolume", [this](rt::Event& e) { dragVolume(e); });
@@ -369,7 +375,9 @@ void VideoPlayer::dragVolume(rt::Event& e) {
     ns->setVolume(v);
 }
 
-void VideoPlayer::stopVolumeDrag(rt::Event&) { stage().unbind(rt::ev::move, "dragVolume"); }
+void VideoPlayer::stopVolumeDrag(rt::Event&) {
+    stage().unbind(rt::ev::move, "dragVolume");
+}
 
 void VideoPlayer::handleDoubleTap(rt::Event& e) {
     int32_t now = m_root.runtime().nowMs();

@@ -2,11 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Events.h"
 #include "platform/display/DisplayObject.h"
@@ -43,8 +42,8 @@ public:
         "Video tidak dapat diputar. Kita lanjut ke halaman berikutnya.";
     // How long that message stands before the screen moves on as at the end of play.
     static constexpr int kFailedHoldMs = 3000;
-    static constexpr int kEndDelayMs = 200;  // from the end of play to "contoh6"
-    static constexpr int kDoubleTapMs = 300;  // two taps closer than this skip
+    static constexpr int kEndDelayMs = 200;           // from the end of play to "contoh6"
+    static constexpr int kDoubleTapMs = 300;          // two taps closer than this skip
     static constexpr double kTickSeconds = 1.0 / 30;  // idle time added by each tick
     static constexpr double kFadeAfter = 3;           // s of idle time before the fade
     static constexpr double kFadeStep = 0.05;         // opacity taken off per tick

@@ -2,7 +2,9 @@
 
 namespace rt {
 
-VideoSurface::VideoSurface() : Bitmap(Kind::Video) { setSize(kDefaultW, kDefaultH); }
+VideoSurface::VideoSurface() : Bitmap(Kind::Video) {
+    setSize(kDefaultW, kDefaultH);
+}
 
 void VideoSurface::setSize(double w, double h) {
     if (w == m_w && h == m_h && !m_graphics.empty()) return;

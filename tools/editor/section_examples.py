@@ -7,7 +7,7 @@ narrative text: orientation ("contoh"), complication ("contoh2"), resolution and
 as the playhead runs, with a short caption under each scene.
 """
 
-from editor import (BODY_COLOUR, STAGE_W, back, button, menu, next_, panel, placed,
+from editor import (BACK_X, BODY_COLOUR, NAV_Y, STAGE_W, back, button, menu, next_, panel, placed,
                     root_doc, text, title, use, write)
 
 CONTOH = (1614, 1622)     # 9 frames
@@ -424,7 +424,8 @@ def contoh6():
                      "Ingin menonton lagi? Tekan \u201cTonton Lagi\u201d.",
                      130, 150, STAGE_W - 260, 430, style="body", size=24, multiline=True,
                      wrap=True, leading=6))
-    objs += [back(f, "btn_kembali_contoh6", caption="\u25c0  Tonton Lagi"),
+    objs += [button(f, "btn_kembali_contoh6", "\u25c0  Tonton Lagi", BACK_X, NAV_Y, style="back",
+                    w=220),
              menu(f, "btn_contoh_contoh6"),
              next_(f, "btn_lanjut_contoh6")]
     return objs

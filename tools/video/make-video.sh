@@ -27,7 +27,7 @@ video_filter="[0:v]format=yuv420p,
 drawbox=x=0:y=ih*0.30:w=iw:h=ih*0.34:color=black@0.28:t=fill,
 drawtext=fontfile='${bold}':text='Contoh Teks Cerita':fontsize=64:fontcolor=white:
   x=(w-text_w)/2:y=h*0.33:shadowx=3:shadowy=3:shadowcolor=black@0.6,
-drawtext=fontfile='${regular}':text='Sungai Kami Bersih Kembali':fontsize=34:
+drawtext=fontfile='${regular}':text='Sungai Cempaka Bersih Kembali':fontsize=34:
   fontcolor=0xFFF59D:x=(w-text_w)/2:y=h*0.50,
 drawtext=fontfile='${regular}':text='%{eif\:t\:d} detik':fontsize=22:fontcolor=white@0.8:
   x=w-text_w-24:y=20[v]"

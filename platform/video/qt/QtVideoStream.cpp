@@ -2,21 +2,32 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <QtGlobal>
 #include <algorithm>
 
+#include "platform/video/MediaProbe.h"
 #include "platform/video/VideoSurface.h"
 
 namespace rt {
 
-QtVideoStream::QtVideoStream()
-    : m_player(std::make_unique<QMediaPlayer>()), m_sink(std::make_unique<QVideoSink>()) {
+void QtVideoStream::chooseBackend() {
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
+
+namespace {
+std::unique_ptr<QMediaPlayer> makePlayer() {
+    QtVideoStream::chooseBackend();
+    return std::make_unique<QMediaPlayer>();
+}
+}  // namespace
+
+QtVideoStream::QtVideoStream() : m_player(makePlayer()), m_sink(std::make_unique<QVideoSink>()) {
     m_player->setVideoSink(m_sink.get());
     if (!QMediaDevices::audioOutputs().isEmpty()) {
         m_audio = std::make_unique<QAudioOutput>();
@@ -24,17 +35,18 @@ QtVideoStream::QtVideoStream()
         m_player->setAudioOutput(m_audio.get());
     }
     // The sink may hand over frames from a decoding thread: queue them to this one.
-    QObject::connect(m_sink.get(), &QVideoSink::videoFrameChanged, &m_context,
-                     [this](const QVideoFrame& f) { frameArrived(f); }, Qt::QueuedConnection);
-    QObject::connect(m_player.get(), &QMediaPlayer::durationChanged, &m_context,
-                     [this](qint64 ms) {
-                         if (ms <= 0 || m_closed) return;
-                         m_length = static_cast<double>(ms) / 1000.0;
-                         if (onMetaData) onMetaData(m_length);
-                     });
+    QObject::connect(
+        m_sink.get(), &QVideoSink::videoFrameChanged, &m_context,
+        [this](const QVideoFrame& f) { frameArrived(f); }, Qt::QueuedConnection);
+    QObject::connect(m_player.get(), &QMediaPlayer::durationChanged, &m_context, [this](qint64 ms) {
+        if (ms <= 0 || m_closed) return;
+        m_length = static_cast<double>(ms) / 1000.0;
+        if (onMetaData) onMetaData(m_length);
+    });
     QObject::connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, &m_context,
                      [this](QMediaPlayer::MediaStatus s) {
-                         if (s == QMediaPlayer::EndOfMedia) finish();
+                         if (s == QMediaPlayer::EndOfMedia)
+                             finish();
                          else if (s == QMediaPlayer::InvalidMedia && !m_closed)
                              report(Failed, "the file cannot be played");
                      });
@@ -50,7 +62,9 @@ QtVideoStream::~QtVideoStream() {
     m_player->setAudioOutput(nullptr);
 }
 
-void QtVideoStream::attach(std::shared_ptr<VideoSurface> surface) { m_surface = surface; }
+void QtVideoStream::attach(std::shared_ptr<VideoSurface> surface) {
+    m_surface = surface;
+}
 
 void QtVideoStream::frameArrived(const QVideoFrame& frame) {
     if (m_closed || !frame.isValid()) return;
@@ -65,15 +79,16 @@ void QtVideoStream::frameArrived(const QVideoFrame& frame) {
 void QtVideoStream::play(const std::string& file) {
     if (m_closed) return;
     m_ended = false;
-    QString path = QString::fromStdString(file);
-    if (!QFileInfo(path).isFile()) {
+    // The player says nothing at all of some broken files: look at the file first.
+    MediaInfo info = probeMedia(file);
+    if (!info.playable) {
         // Reported from the event loop, as the player reports its own failures.
-        QTimer::singleShot(0, &m_context, [this, file] {
-            if (!m_closed) report(Failed, file + ": no such file");
+        QTimer::singleShot(0, &m_context, [this, text = file + ": " + info.error] {
+            if (!m_closed) report(Failed, text);
         });
         return;
     }
-    m_player->setSource(QUrl::fromLocalFile(path));
+    m_player->setSource(QUrl::fromLocalFile(QString::fromStdString(file)));
     m_player->play();
     QTimer::singleShot(0, &m_context, [this] {
         if (!m_closed && m_player->error() == QMediaPlayer::NoError) report(Started);
@@ -107,7 +122,9 @@ void QtVideoStream::seek(double seconds) {
 void QtVideoStream::finish() {
     if (m_closed || m_ended) return;
     m_ended = true;
-    m_player->pause();
+    // At the end of the media the player has stopped by itself; a seek onto the end
+    // leaves it playing there.
+    if (m_player->playbackState() == QMediaPlayer::PlayingState) m_player->pause();
     report(EndOfPlay);
 }
 

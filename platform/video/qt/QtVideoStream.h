@@ -23,6 +23,11 @@ public:
     QtVideoStream();
     ~QtVideoStream() override;
 
+    // Picks Qt Multimedia's ffmpeg back end (Qt 6.4 on Linux would pick GStreamer, which
+    // without its extra plugins decodes no H.264). It counts only before the process first
+    // uses Qt Multimedia: call it at start; every stream calls it too.
+    static void chooseBackend();
+
     void attach(std::shared_ptr<VideoSurface> surface) override;
     void play(const std::string& file) override;
     void pause() override;
