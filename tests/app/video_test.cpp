@@ -549,6 +549,42 @@ TEST(VideoStreams, QtMultimediaPlaysTheRealFileToItsEnd) {
     ns.close();
 }
 
+TEST(VideoStreams, QtMultimediaPausesAndEndsPlayWhenSeekedOntoTheEnd) {
+    ensureQtApp();
+    rt::QtVideoStream ns;
+    std::vector<int> statuses;
+    QEventLoop loop;
+    double length = 0;
+    ns.onMetaData = [&](double s) {
+        length = s;
+        loop.quit();
+    };
+    ns.bind(rt::ev::videoStatus, "test", [&](rt::Event& e) {
+        statuses.push_back(e.code);
+        if (e.code != rt::VideoStream::Started) loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    ns.play(videoFile());
+    if (length == 0) loop.exec();  // until the length is known
+    ASSERT_GT(length, 0);
+    ns.pause();
+    ns.pause();
+    EXPECT_TRUE(ns.paused());
+    ns.resume();
+    EXPECT_FALSE(ns.paused());
+    ns.setVolume(1.5);
+    EXPECT_EQ(ns.volume(), 1);
+    ns.seek(30);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), rt::VideoStream::EndOfPlay);
+    EXPECT_NEAR(ns.time(), 20, 0.1);
+    ns.close();
+    ns.seek(5);  // closed: nothing
+    EXPECT_TRUE(ns.closed());
+}
+
 TEST(VideoStreams, QtMultimediaReportsAMissingOrBrokenFileAsAFailure) {
     ensureQtApp();
     std::string junk = QDir::temp().absoluteFilePath("rusak.mp4").toStdString();
