@@ -200,7 +200,9 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
     } else if (auto* bm = dynamic_cast<const Bitmap*>(&o)) {
         if (bm->image && !bm->image->isNull()) {
             p.setRenderHint(QPainter::SmoothPixmapTransform, bm->smoothing);
-            p.drawImage(QPointF(0, 0), *bm->image);
+            // Into the object's own box: a picture's size, or a video surface's.
+            Rect r = bm->contentBounds();
+            p.drawImage(QRectF(r.x, r.y, r.w, r.h), *bm->image);
         }
     }
     for (auto& c : o.children()) paintObject(p, *c, own, a, caretOn);

@@ -15,6 +15,7 @@
 #include "platform/host/Host.h"
 #include "platform/sound/Sound.h"
 #include "platform/time/Scheduler.h"
+#include "platform/video/VideoStream.h"
 
 namespace rt {
 
@@ -44,6 +45,9 @@ public:
     Random& random() { return m_random; }
     void setLibrary(const Library* lib) { m_library = lib; }
     const Library* library() const { return m_library; }
+    // How video streams are made in this run; set by whoever builds the runtime.
+    void setVideoStreams(VideoStreamFactory f) { m_videoStreams = std::move(f); }
+    const VideoStreamFactory& videoStreams() const { return m_videoStreams; }
 
     int64_t nowUs() const { return m_clock.nowUs(); }
     // The millisecond clock: milliseconds since the app started.
@@ -120,6 +124,7 @@ private:
     Host& m_host;
     Random& m_random;
     const Library* m_library = nullptr;
+    VideoStreamFactory m_videoStreams;
     Scheduler m_scheduler;
     Mixer m_mixer;
     std::shared_ptr<Stage> m_stage;

@@ -6,6 +6,7 @@
 
 #include "platform/display/Widgets.h"
 #include "platform/render/Renderer.h"
+#include "platform/video/VirtualVideoStream.h"
 
 namespace driver {
 
@@ -42,6 +43,7 @@ Session::Session(Options options)
                                                 m_options.settings);
     runtime().setTrace(this);
     runtime().setTraceTicks(m_options.traceTicks);
+    runtime().setVideoStreams([this] { return std::make_shared<rt::VirtualVideoStream>(runtime()); });
     m_lesson->start();
 }
 
