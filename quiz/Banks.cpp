@@ -1,9 +1,8 @@
 #include "quiz/Banks.h"
 
 #include <fstream>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace lesson::quiz {
 

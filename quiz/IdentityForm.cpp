@@ -33,7 +33,9 @@ constexpr FormTarget kTargets[] = {
 // The identity fields in the order of the form: NIS, name, class, school.
 const char* const kFields[] = {"txtNIS", "txtNama", "txtKelas", "txtSekolah"};
 
-bool blank(QChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool blank(QChar c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 }  // namespace
 
 QString trimIdentity(const QString& text) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "app/MainMC.h"
 
@@ -72,10 +73,14 @@ constexpr ScoreName kScores[] = {
 };
 }  // namespace
 
-double& scoreField(MainMC& root, const std::string& field) {
+const double& scoreField(const MainMC& root, const std::string& field) {
     for (const auto& s : kScores)
         if (field == s.name) return root.*(s.field);
     throw std::logic_error("no score field \"" + field + "\"");
+}
+
+double& scoreField(MainMC& root, const std::string& field) {
+    return const_cast<double&>(scoreField(std::as_const(root), field));
 }
 
 std::string fieldText(const MainMC& root, const std::string& field) {
@@ -85,7 +90,7 @@ std::string fieldText(const MainMC& root, const std::string& field) {
                                                  : field == "hasil_sekolah" ? &root.hasil_sekolah
                                                                             : nullptr;
     if (identity) return identity->value_or("");
-    return numberText(scoreField(const_cast<MainMC&>(root), field));
+    return numberText(scoreField(root, field));
 }
 
 // ---- the engine -----------------------------------------------------------------------
@@ -114,6 +119,7 @@ void QuizEngine::showScore() {
 }
 
 void QuizEngine::siapkan() {
+    // The start sets the run's own count again.
     m_nilai = 0;
     m_no_soal = 0;
     m_max_soal = 10;
@@ -147,7 +153,8 @@ void QuizEngine::bindLeaving(const ButtonRef& ref) {
     // What the button does is its row of the quiz screens' buttons table.
     for (const Section& s : m_root.screens().sections())
         for (const ButtonRow& row : s.buttons)
-            if (row.screen == std::string(m_spec.screen) && row.handler == std::string(ref.handler)) {
+            if (row.screen == std::string(m_spec.screen) &&
+                row.handler == std::string(ref.handler)) {
                 ButtonRow copy = row;
                 m_root.bindTap(ref.button, ref.handler,
                                [this, copy](rt::Event&) { m_root.screens().runButton(copy); });
@@ -319,7 +326,8 @@ void QuizEngine::report(nlohmann::json& out) const {
     out[name("max_soal")] = m_max_soal;
     out[name("temp_soal")] = records(m_temp_soal);
     out[name("temp_jawaban")] = m_temp_jawaban;
-    out[name("hasil")] = m_hasil ? nlohmann::json{{"tp", m_hasil->tp}, {"waktu", m_hasil->waktu},
+    out[name("hasil")] = m_hasil ? nlohmann::json{{"tp", m_hasil->tp},
+                                                  {"waktu", m_hasil->waktu},
                                                   {"onStage", m_hasil->onStage()}}
                                  : nlohmann::json(nullptr);
     out[name("soundBenar")] = m_soundBenar;

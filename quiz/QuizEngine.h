@@ -2,10 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/display/Clip.h"
 #include "platform/host/Host.h"
@@ -14,7 +13,7 @@
 namespace lesson {
 class MainMC;
 struct ButtonRow;
-}
+}  // namespace lesson
 
 namespace lesson::quiz {
 
@@ -50,10 +49,10 @@ struct QuizInstance {
     const char* bank;    // the bank's name in assets/quiz/banks.json
     int count;           // questions in a run; 0: the bank's length
     RowShuffle rowShuffle;
-    ButtonRef back;      // shown at the end
-    ButtonRef next;      // shown at the end
-    ButtonRef menu;      // never hidden
-    bool menuBoundByStart;  // false: the screen's frame script binds it
+    ButtonRef back;          // shown at the end
+    ButtonRef next;          // shown at the end
+    ButtonRef menu;          // never hidden
+    bool menuBoundByStart;   // false: the screen's frame script binds it
     const char* scoreField;  // written once, at the end of a run
     bool writesAverage;      // then `hasil_rata2` from the three evaluation scores
     // Debug lines of the guards, with "{no_soal}" and "{index}" filled in; nullptr: the
@@ -85,11 +84,11 @@ public:
 // held 61 ticks after each tap, 10 points a right answer, the score written at the end.
 class QuizEngine {
 public:
-    static constexpr int kPoints = 10;         // a right answer
-    static constexpr int kHoldTicks = 60;      // the hold ends when `waktu` passes this
-    static constexpr double kBadgeX = 650;     // px, on the root
-    static constexpr double kBadgeY = 400;     // px
-    static constexpr double kBadgeStart = 0.1; // scale when shown
+    static constexpr int kPoints = 10;           // a right answer
+    static constexpr int kHoldTicks = 60;        // the hold ends when `waktu` passes this
+    static constexpr double kBadgeX = 650;       // px, on the root
+    static constexpr double kBadgeY = 400;       // px
+    static constexpr double kBadgeStart = 0.1;   // scale when shown
     static constexpr double kBadgeGrowth = 0.1;  // scale added a tick, up to 1
     static constexpr int kCards = 5;
 
@@ -157,8 +156,10 @@ private:
 // as nothing), a number in its shortest form ("100", "73.33333333333333").
 std::string fieldText(const MainMC& root, const std::string& field);
 double& scoreField(MainMC& root, const std::string& field);
+const double& scoreField(const MainMC& root, const std::string& field);
 std::string numberText(double v);
 // `line` with each "{name}" replaced by value(name).
-std::string fill(const std::string& line, const std::function<std::string(const std::string&)>& value);
+std::string fill(const std::string& line,
+                 const std::function<std::string(const std::string&)>& value);
 
 }  // namespace lesson::quiz

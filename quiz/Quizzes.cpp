@@ -11,7 +11,9 @@ namespace lesson {
 namespace quiz {
 
 namespace {
-std::string rule(int n) { return std::string(n, '='); }
+std::string rule(int n) {
+    return std::string(n, '=');
+}
 }  // namespace
 
 const std::vector<QuizInstance>& quizInstances() {
@@ -32,8 +34,8 @@ const std::vector<QuizInstance>& quizInstances() {
             .guardNoQuestion = nullptr,
             .guardBadCard = nullptr,
             .debugBlock = {rule(30), "KUIS DIAGNOSTIK SELESAI", "NIS: {hasil_nis}",
-                           "NAMA: {hasil_nama}", "KELAS: {hasil_kelas}",
-                           "SEKOLAH: {hasil_sekolah}", "NILAI: {hasil_nilai_diag}", rule(30)},
+                           "NAMA: {hasil_nama}", "KELAS: {hasil_kelas}", "SEKOLAH: {hasil_sekolah}",
+                           "NILAI: {hasil_nilai_diag}", rule(30)},
             .entryForgetsBadge = false,
             .leaving = Leaving::TakeOffBadge,
             .leavingOperation = "bi_lepas_hasil",
@@ -122,7 +124,8 @@ const std::vector<QuizInstance>& quizInstances() {
 Quizzes::Quizzes(MainMC& root)
     : m_banks(Banks::load(root.library().folder() + "/quiz/banks.json")) {
     for (const QuizInstance& q : quizInstances()) {
-        if (!m_banks.has(q.bank)) throw std::runtime_error(std::string("no question bank ") + q.bank);
+        if (!m_banks.has(q.bank))
+            throw std::runtime_error(std::string("no question bank ") + q.bank);
         m_engines.push_back(std::make_unique<QuizEngine>(root, q, m_banks));
     }
 }
@@ -163,6 +166,7 @@ Section identityForms() {
     };
 }
 
+// clang-format off
 Section quizScreens() {
     return {
         "quiz screens",
@@ -194,6 +198,7 @@ Section quizScreens() {
         },
     };
 }
+// clang-format on
 
 }  // namespace
 }  // namespace quiz
@@ -207,7 +212,8 @@ void installQuizzes(MainMC& root) {
 
     root.addOperation("siapkanLoginMCdiag", [&root] {
         root.hasil_nilai_diag = 0;
-        if (auto* form = root.objAs<rt::Clip>("loginMCdiag")) form->gotoAndStop(IdentityForm::kClosed);
+        if (auto* form = root.objAs<rt::Clip>("loginMCdiag"))
+            form->gotoAndStop(IdentityForm::kClosed);
     });
     root.addOperation("siapkanLoginMC", [&root] {
         root.hasil_nis = root.hasil_nama = root.hasil_kelas = root.hasil_sekolah = std::string();
