@@ -95,8 +95,8 @@ std::string fieldText(const MainMC& root, const std::string& field) {
 
 // ---- the engine -----------------------------------------------------------------------
 
-QuizEngine::QuizEngine(MainMC& root, const QuizInstance& spec, const Banks& banks)
-    : m_root(root), m_spec(spec), m_banks(banks) {}
+QuizEngine::QuizEngine(MainMC& root, const QuizInstance& instance, const Banks& banks)
+    : m_root(root), m_instance(instance), m_banks(banks) {}
 
 rt::Clip* QuizEngine::card(int n) const {
     return m_root.objAs<rt::Clip>("jawaban_" + std::to_string(n));
@@ -123,12 +123,12 @@ void QuizEngine::siapkan() {
     m_nilai = 0;
     m_no_soal = 0;
     m_max_soal = 10;
-    if (m_spec.entryForgetsBadge) m_hasil = nullptr;
-    m_soal = m_banks.build(m_spec.bank);
+    if (m_instance.entryForgetsBadge) m_hasil = nullptr;
+    m_soal = m_banks.build(m_instance.bank);
     m_soundBenar = "suara_benar";
     m_soundSalah = "suara_salah";
     m_soundSelesai = "suara_selesai";
-    if (m_spec.entryForgetsBadge) m_root.channels().clear(name("channelHasil"));
+    if (m_instance.entryForgetsBadge) m_root.channels().clear(name("channelHasil"));
 }
 
 void QuizEngine::setup_awal() {
@@ -143,9 +143,9 @@ void QuizEngine::setup_awal() {
         c->bind(rt::ev::over, name("mouse_over"), [this](rt::Event& e) { mouse_over(e); });
         c->bind(rt::ev::out, name("mouse_out"), [this](rt::Event& e) { mouse_out(e); });
     }
-    bindLeaving(m_spec.back);
-    bindLeaving(m_spec.next);
-    if (m_spec.menuBoundByStart) bindLeaving(m_spec.menu);
+    bindLeaving(m_instance.back);
+    bindLeaving(m_instance.next);
+    if (m_instance.menuBoundByStart) bindLeaving(m_instance.menu);
 }
 
 void QuizEngine::bindLeaving(const ButtonRef& ref) {
@@ -153,7 +153,7 @@ void QuizEngine::bindLeaving(const ButtonRef& ref) {
     // What the button does is its row of the quiz screens' buttons table.
     for (const Section& s : m_root.screens().sections())
         for (const ButtonRow& row : s.buttons)
-            if (row.screen == std::string(m_spec.screen) &&
+            if (row.screen == std::string(m_instance.screen) &&
                 row.handler == std::string(ref.handler)) {
                 ButtonRow copy = row;
                 m_root.bindTap(ref.button, ref.handler,
@@ -171,20 +171,20 @@ void QuizEngine::restart() {
     acak_soal();
     m_nilai = 0;
     m_no_soal = 0;
-    m_max_soal = m_spec.count > 0 ? m_spec.count : static_cast<int>(m_soal.size());
+    m_max_soal = m_instance.count > 0 ? m_instance.count : static_cast<int>(m_soal.size());
     showScore();
-    for (const ButtonRef* b : {&m_spec.back, &m_spec.next})
+    for (const ButtonRef* b : {&m_instance.back, &m_instance.next})
         if (b->button)
             if (auto* o = m_root.obj(b->button)) o->visible = false;
 }
 
 void QuizEngine::acak_soal() {
     m_temp_soal = m_soal;
-    shuffleRows(m_spec.rowShuffle, m_temp_soal, m_root.runtime().random());
+    shuffleRows(m_instance.rowShuffle, m_temp_soal, m_root.runtime().random());
 }
 
 void QuizEngine::tampilkan_soal() {
-    if (!hasQuestion()) return guard(m_spec.guardNoRecord);
+    if (!hasQuestion()) return guard(m_instance.guardNoRecord);
     const Soal& s = *m_temp_soal[m_no_soal];
     if (auto* t = m_root.objAs<rt::TextField>("soal_txt")) t->setText(s[0]);
     m_temp_jawaban.assign(s.begin() + 1, s.end());
@@ -204,7 +204,7 @@ void QuizEngine::mouse_out(rt::Event& e) {
 }
 
 void QuizEngine::cek_jawaban(rt::Event& e) {
-    if (!hasQuestion() || m_temp_jawaban.empty()) return guard(m_spec.guardNoQuestion);
+    if (!hasQuestion() || m_temp_jawaban.empty()) return guard(m_instance.guardNoQuestion);
     // The card's number is the rest of its instance name after "jawaban_".
     auto* c = dynamic_cast<rt::DisplayObject*>(e.currentTarget);
     std::string digits = c && c->name.size() > 8 ? c->name.substr(8) : std::string();
@@ -213,7 +213,7 @@ void QuizEngine::cek_jawaban(rt::Event& e) {
     if (err != std::errc() || end != digits.data() + digits.size()) n = 0;
     int index = n - 1;
     if (index < 0 || index >= static_cast<int>(m_temp_jawaban.size()))
-        return guard(m_spec.guardBadCard, index);
+        return guard(m_instance.guardBadCard, index);
     if (m_temp_jawaban[index] == (*m_temp_soal[m_no_soal])[1]) {
         tampilkan_hasil(1);
         m_nilai += kPoints;
@@ -272,14 +272,14 @@ void QuizEngine::gerak_hasil(HasilBadge& badge) {
 }
 
 void QuizEngine::finish() {
-    scoreField(m_root, m_spec.scoreField) = m_nilai;
-    if (m_spec.writesAverage)
+    scoreField(m_root, m_instance.scoreField) = m_nilai;
+    if (m_instance.writesAverage)
         m_root.hasil_rata2 =
             (m_root.hasil_nilai_kuis4 + m_root.hasil_nilai_kuis41 + m_root.hasil_nilai_kuis42) / 3;
-    for (const std::string& line : m_spec.debugBlock)
+    for (const std::string& line : m_instance.debugBlock)
         m_root.log(fill(line, [this](const std::string& f) { return fieldText(m_root, f); }));
     tampilkan_hasil(3);
-    for (const ButtonRef* b : {&m_spec.back, &m_spec.next})
+    for (const ButtonRef* b : {&m_instance.back, &m_instance.next})
         if (b->button)
             if (auto* o = m_root.obj(b->button)) o->visible = true;
 }
@@ -310,9 +310,9 @@ void QuizEngine::cleanup() {
         c->unbind(rt::ev::over, name("mouse_over"));
         c->unbind(rt::ev::out, name("mouse_out"));
     }
-    unbindLeaving(m_spec.back);
-    unbindLeaving(m_spec.next);
-    unbindLeaving(m_spec.menu);
+    unbindLeaving(m_instance.back);
+    unbindLeaving(m_instance.next);
+    unbindLeaving(m_instance.menu);
 }
 
 void QuizEngine::report(nlohmann::json& out) const {

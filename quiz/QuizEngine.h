@@ -92,13 +92,13 @@ public:
     static constexpr double kBadgeGrowth = 0.1;  // scale added a tick, up to 1
     static constexpr int kCards = 5;
 
-    QuizEngine(MainMC& root, const QuizInstance& spec, const Banks& banks);
+    QuizEngine(MainMC& root, const QuizInstance& instance, const Banks& banks);
     QuizEngine(const QuizEngine&) = delete;
     QuizEngine& operator=(const QuizEngine&) = delete;
 
-    const QuizInstance& spec() const { return m_spec; }
+    const QuizInstance& instance() const { return m_instance; }
     // The instance's name for a member: "kuis1_" + "nilai".
-    std::string name(const char* suffix) const { return std::string(m_spec.prefix) + suffix; }
+    std::string name(const char* suffix) const { return std::string(m_instance.prefix) + suffix; }
 
     // The quiz screen's part before the start: score, index and count, the bank built
     // anew, new result sounds.
@@ -138,7 +138,7 @@ private:
     rt::Clip* card(int n) const;
 
     MainMC& m_root;
-    const QuizInstance& m_spec;
+    const QuizInstance& m_instance;
     const Banks& m_banks;
 
     Bank m_soal;

@@ -132,7 +132,7 @@ Quizzes::Quizzes(MainMC& root)
 
 QuizEngine& Quizzes::engine(const std::string& prefix) {
     for (auto& e : m_engines)
-        if (prefix == e->spec().prefix) return *e;
+        if (prefix == e->instance().prefix) return *e;
     throw std::logic_error("no quiz with the prefix \"" + prefix + "\"");
 }
 
@@ -227,10 +227,10 @@ void installQuizzes(MainMC& root) {
         QuizEngine* q = e.get();
         root.addOperation(q->name("siapkan"), [q] { q->siapkan(); });
         root.addOperation(q->name("setup_awal"), [q] { q->setup_awal(); });
-        if (q->spec().leaving == Leaving::CleanUp)
-            root.addOperation(q->spec().leavingOperation, [q] { q->cleanup(); });
+        if (q->instance().leaving == Leaving::CleanUp)
+            root.addOperation(q->instance().leavingOperation, [q] { q->cleanup(); });
         else
-            root.addOperation(q->spec().leavingOperation, [q] { q->lepas_hasil(); });
+            root.addOperation(q->instance().leavingOperation, [q] { q->lepas_hasil(); });
     }
     root.addStateReporter([&quizzes](nlohmann::json& j) {
         for (auto& e : quizzes.engines()) e->report(j);
