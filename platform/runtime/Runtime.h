@@ -18,6 +18,7 @@
 
 namespace rt {
 
+class HttpClient;
 class Library;
 
 // The player: the stage and its root clip, the 30-a-second tick, timers and delayed
@@ -44,6 +45,9 @@ public:
     Random& random() { return m_random; }
     void setLibrary(const Library* lib) { m_library = lib; }
     const Library* library() const { return m_library; }
+    // The HTTP client of the run, set by whoever builds the runtime; nullptr when none.
+    HttpClient* net() const { return m_net; }
+    void setNet(HttpClient* client) { m_net = client; }
 
     int64_t nowUs() const { return m_clock.nowUs(); }
     // The millisecond clock: milliseconds since the app started.
@@ -120,6 +124,7 @@ private:
     Host& m_host;
     Random& m_random;
     const Library* m_library = nullptr;
+    HttpClient* m_net = nullptr;
     Scheduler m_scheduler;
     Mixer m_mixer;
     std::shared_ptr<Stage> m_stage;
