@@ -19,6 +19,7 @@
 
 namespace rt {
 
+class HttpClient;
 class Library;
 
 // The player: the stage and its root clip, the 30-a-second tick, timers and delayed
@@ -48,6 +49,9 @@ public:
     // How video streams are made in this run; set by whoever builds the runtime.
     void setVideoStreams(VideoStreamFactory f) { m_videoStreams = std::move(f); }
     const VideoStreamFactory& videoStreams() const { return m_videoStreams; }
+    // The HTTP client of the run, set by whoever builds the runtime; nullptr when none.
+    HttpClient* net() const { return m_net; }
+    void setNet(HttpClient* client) { m_net = client; }
 
     int64_t nowUs() const { return m_clock.nowUs(); }
     // The millisecond clock: milliseconds since the app started.
@@ -125,6 +129,7 @@ private:
     Random& m_random;
     const Library* m_library = nullptr;
     VideoStreamFactory m_videoStreams;
+    HttpClient* m_net = nullptr;
     Scheduler m_scheduler;
     Mixer m_mixer;
     std::shared_ptr<Stage> m_stage;
