@@ -89,7 +89,9 @@ void TextField::relayout() const {
     m_layout->setTextOption(opt);
     m_lines.clear();
     double width = std::max(1.0, m_w - 2 * kPadding);
+    // One line stands in the middle of its box; several start at the top.
     double y = kPadding;
+    if (!m_multiline) y = std::max(kPadding, (m_h - QFontMetricsF(fontFor(m_format)).height()) / 2);
     m_layout->beginLayout();
     while (true) {
         QTextLine line = m_layout->createLine();

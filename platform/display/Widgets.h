@@ -129,7 +129,7 @@ public:
     Rect caretRect() const;
     int positionAt(Point local) const;
 
-    static constexpr double kPadding = 2;  // px between the box and the text
+    static constexpr double kPadding = 5;  // px between the box and the text
 
 private:
     void invalidate();

@@ -132,8 +132,9 @@ void paintText(QPainter& p, const TextField& t, bool caretOn) {
     if (t.text().isEmpty() && !t.focused() && !t.placeholder.isEmpty()) {
         p.setFont(fontFor(f));
         p.setPen(colour(0x9E9E9E, 1));
-        p.drawText(box.adjusted(TextField::kPadding + 4, TextField::kPadding, 0, 0),
-                   Qt::AlignLeft | Qt::AlignTop, t.placeholder);
+        p.drawText(box.adjusted(TextField::kPadding, TextField::kPadding, 0, 0),
+                   Qt::AlignLeft | (t.multiline() ? Qt::AlignTop : Qt::AlignVCenter),
+                   t.placeholder);
     }
     QTextLayout& layout = t.layout();
     double dy = -t.scrollOffsetY();
