@@ -151,7 +151,7 @@ def references_doc():
     half = (len(REFERENCES_LIST) + 1) // 2
     for col, entries in enumerate([REFERENCES_LIST[:half], REFERENCES_LIST[half:]]):
         objs.append(text(f, "\n\n".join(entries), 120 + col * 530, 140, 500, 450, style="body",
-                         size=19, multiline=True, wrap=True, leading=4))
+                         size=18, multiline=True, wrap=True, leading=3))
     objs.append(menu(f, "btn_menu_rujukan", "Menu Utama"))
     return objs
 
