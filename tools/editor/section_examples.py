@@ -384,8 +384,8 @@ def contoh3():
     # The villagers' sign and bin.
     objs.append(sign(f, BX + 200, BY + 108, alpha=0,
                      motion=[key(a, alpha=0), key(s3, alpha=0), key(s3 + 40, alpha=1)]))
-    objs.append(text(f, "Jangan buang\nsampah!", BX + 146, BY + 69, 108, 44, style="caption",
-                     size=13, bold=True, multiline=True, colour="#5D4037", alpha=0,
+    objs.append(text(f, "Jangan buang\nsampah!", BX + 146, BY + 66, 108, 50, style="caption",
+                     size=12, bold=True, multiline=True, colour="#5D4037", alpha=0,
                      motion=[key(a, alpha=0), key(s3, alpha=0), key(s3 + 40, alpha=1)]))
     objs.append(bin_(f, BX + 222, BY + 170, alpha=0,
                      motion=[key(a, alpha=0), key(s3 + 20, alpha=0), key(s3 + 60, alpha=1)]))

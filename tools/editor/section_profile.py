@@ -139,7 +139,7 @@ def pages_doc():
                          ["fill", colour, 0.15], ["line", 2, colour],
                          ["rrect", 0, 0, 680, 70, 34]]}, frames),
                      text(frames, KEYWORDS[role], 470, 497, 680, 40, style="caption",
-                          bold=True, size=22),
+                          bold=True, size=20),
                      back(frames, back_name),
                      next_(frames, next_name, "Lanjut  ▶" if i == 0 else "Selesai  ✔")]
     return objs
