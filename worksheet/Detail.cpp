@@ -37,12 +37,16 @@ Detail::~Detail() {
 rt::TextField* Detail::story() const {
     return m_clip.objAs<rt::TextField>("txtDetailIsi");
 }
-rt::DisplayObject* Detail::track() const { return m_clip.obj("mcScroll"); }
+rt::DisplayObject* Detail::track() const {
+    return m_clip.obj("mcScroll");
+}
 rt::DisplayObject* Detail::thumb() const {
     auto* t = track();
     return t ? t->childByName("mcThumb") : nullptr;
 }
-rt::DisplayObject* Detail::coverBox() const { return m_clip.obj("mcCover"); }
+rt::DisplayObject* Detail::coverBox() const {
+    return m_clip.obj("mcCover");
+}
 
 void Detail::frameScript() {
     scrollArea = 0;
@@ -57,9 +61,12 @@ void Detail::frameScript() {
 
 void Detail::tampilkanDetail() {
     static constexpr std::pair<const char*, const char*> kFields[] = {
-        {"txtDetailJudul", "judul_cerita"},   {"txtDetailNamaKelompok", "nama_kelompok"},
-        {"txtDetailNamaSekolah", "nama_sekolah"}, {"txtDetailAnggota", "nama_anggota"},
-        {"txtDetailUser", "user"},            {"txtDetailIsi", "isi_cerita"},
+        {"txtDetailJudul", "judul_cerita"},
+        {"txtDetailNamaKelompok", "nama_kelompok"},
+        {"txtDetailNamaSekolah", "nama_sekolah"},
+        {"txtDetailAnggota", "nama_anggota"},
+        {"txtDetailUser", "user"},
+        {"txtDetailIsi", "isi_cerita"},
     };
     const nlohmann::json story = detail.value_or(nlohmann::json());
     for (auto [field, key] : kFields)
@@ -71,8 +78,11 @@ void Detail::tampilkanDetail() {
 // ---- the cover -----------------------------------------------------------------------
 
 void Detail::loadCoverDetail() {
-    CoverAddress cover = coverAddress(m_clip.settings().serverBase,
-                                      detail.value_or(nlohmann::json()));
+    // The cover of a story shown before is done with.
+    unbindCoverLoader();
+    coverLoaderDetail.reset();
+    CoverAddress cover =
+        coverAddress(m_clip.settings().serverBase, detail.value_or(nlohmann::json()));
     if (!cover.refusal.empty()) {
         m_clip.log("Cover detail gagal dimuat: " + cover.refusal);
         emptyOut(coverBox());
@@ -80,7 +90,6 @@ void Detail::loadCoverDetail() {
     }
     m_clip.log("DETAIL COVER: " + cover.url);
     emptyOut(coverBox());
-    unbindCoverLoader();
     coverLoaderDetail = net::newImageLoader();
     coverLoaderDetail->bind(net::kComplete, "coverDetailLoaded",
                             [this](rt::Event& e) { coverDetailLoaded(e); });

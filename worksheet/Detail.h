@@ -1,9 +1,8 @@
 #pragma once
 
 #include <memory>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/core/Events.h"
 

@@ -18,13 +18,14 @@ namespace worksheet {
 using nlohmann::json;
 
 namespace {
-constexpr double kSwipePx = 120;     // px a drag must pass to turn the page
-constexpr double kDotStepPx = 25;    // px between two page dots
+constexpr double kSwipePx = 120;   // px a drag must pass to turn the page
+constexpr double kDotStepPx = 25;  // px between two page dots
 constexpr double kDotDimAlpha = 0.3;
-constexpr double kCoverW = 120;      // px, a card's cover, stretched to this size
-constexpr double kCoverH = 90;       // px
-constexpr int kCoverKeepW = 240;     // px kept of a larger cover: twice its shown size,
-constexpr int kCoverKeepH = 180;     // sharp on a dense screen, small in memory
+constexpr double kCoverW = 120;   // px, a card's cover, stretched to this size
+constexpr double kCoverH = 90;    // px
+constexpr int kCoverKeepW = 180;  // px kept of a larger cover: half as much again as
+constexpr int kCoverKeepH = 135;  // its shown size, sharp enough on a dense screen and
+                                  // about 100 KB a card
 
 rt::Stage* currentStage() {
     auto* r = rt::Runtime::current();
@@ -45,8 +46,12 @@ Gallery::~Gallery() {
     }
 }
 
-rt::DisplayObject* Gallery::container() const { return m_clip.obj("mcpoint"); }
-rt::DisplayObject* Gallery::dots() const { return m_clip.obj("mcDotContainer"); }
+rt::DisplayObject* Gallery::container() const {
+    return m_clip.obj("mcpoint");
+}
+rt::DisplayObject* Gallery::dots() const {
+    return m_clip.obj("mcDotContainer");
+}
 
 Gallery::Card* Gallery::cardOf(const rt::EventDispatcher* target) {
     for (auto& c : m_cards)
@@ -109,20 +114,6 @@ void Gallery::kembaliForm(rt::Event&) {
 
 // ---- the list ------------------------------------------------------------------------
 
-void Gallery::loadCerita() {
-    std::string url = m_clip.settings().serverBase + "/server_api/cerita/get_cerita.php";
-    ceritaLoader = net::newRequest(url);
-    ceritaLoader->bind(net::kComplete, "dataLoaded", [this](rt::Event& e) { dataLoaded(e); });
-    ceritaLoader->bind(net::kIoError, "dataLoadError",
-                       [this](rt::Event& e) { dataLoadError(e); });
-    // A refused connection (a certificate that fails its check) is a failure of the
-    // list like any other.
-    ceritaLoader->bind(net::kSecurityError, "dataLoadError",
-                       [this](rt::Event& e) { dataLoadError(e); });
-    std::string error = net::start(ceritaLoader);
-    if (!error.empty()) m_clip.log("Gagal mengambil data cerita: " + error);
-}
-
 namespace {
 void unbindList(rt::EventDispatcher& loader) {
     loader.unbind(net::kComplete, "dataLoaded");
@@ -131,7 +122,27 @@ void unbindList(rt::EventDispatcher& loader) {
 }
 }  // namespace
 
+void Gallery::loadCerita() {
+    std::string url = m_clip.settings().serverBase + "/server_api/cerita/get_cerita.php";
+    // A list still on its way is superseded by the new one.
+    if (ceritaLoader) unbindList(*ceritaLoader);
+    ceritaLoader = net::newRequest(url);
+    ceritaLoader->bind(net::kComplete, "dataLoaded", [this](rt::Event& e) { dataLoaded(e); });
+    ceritaLoader->bind(net::kIoError, "dataLoadError", [this](rt::Event& e) { dataLoadError(e); });
+    // A refused connection (a certificate that fails its check) is a failure of the
+    // list like any other.
+    ceritaLoader->bind(net::kSecurityError, "dataLoadError",
+                       [this](rt::Event& e) { dataLoadError(e); });
+    std::string error = net::start(ceritaLoader);
+    if (!error.empty()) m_clip.log("Gagal mengambil data cerita: " + error);
+}
+
+bool Gallery::fromOtherRequest(const rt::Event& e) const {
+    return e.currentTarget && e.currentTarget != ceritaLoader.get();
+}
+
 void Gallery::dataLoaded(rt::Event& e) {
+    if (fromOtherRequest(e)) return;
     if (ceritaLoader) unbindList(*ceritaLoader);
     net::Parsed parsed = net::parse(e.text);
     if (!parsed.ok) {
@@ -154,6 +165,7 @@ void Gallery::dataLoaded(rt::Event& e) {
 }
 
 void Gallery::dataLoadError(rt::Event& e) {
+    if (fromOtherRequest(e)) return;
     if (ceritaLoader) unbindList(*ceritaLoader);
     m_clip.log("Gagal mengambil data cerita: " + e.text);
 }
@@ -186,8 +198,7 @@ void Gallery::buatCard(const json& story, int i) {
     } else {
         entry.loader = net::newImageLoader();
         entry.loader->bind(net::kIoError, "coverError", [this](rt::Event& e) { coverError(e); });
-        entry.loader->bind(net::kComplete, "coverLoaded",
-                           [this](rt::Event& e) { coverLoaded(e); });
+        entry.loader->bind(net::kComplete, "coverLoaded", [this](rt::Event& e) { coverLoaded(e); });
         if (holder) holder->addChild(std::make_shared<rt::Bitmap>());
     }
     card->bind(rt::ev::tap, "bukaDetail", [this](rt::Event& e) { bukaDetail(e); });
@@ -224,8 +235,8 @@ void Gallery::coverLoaded(rt::Event& e) {
     if (!image || !*image || (*image)->isNull() || !picture) return;
     const QImage& full = **image;
     if (full.width() > kCoverKeepW || full.height() > kCoverKeepH)
-        picture->image = std::make_shared<const QImage>(full.scaled(
-            kCoverKeepW, kCoverKeepH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        picture->image = std::make_shared<const QImage>(
+            full.scaled(kCoverKeepW, kCoverKeepH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     else
         picture->image = *image;
     picture->setWidth(kCoverW);

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Events.h"
 #include "platform/display/DisplayObject.h"
@@ -87,6 +86,8 @@ private:
     rt::DisplayObject* dots() const;
     std::shared_ptr<rt::DisplayObject> stage() const;
     Card* cardOf(const rt::EventDispatcher* target);
+    // A report of a list request that is no longer the one under way.
+    bool fromOtherRequest(const rt::Event& e) const;
     // Only the pages in view and their neighbours are drawn: a list of a thousand stories
     // would otherwise draw every card on each frame.
     void showPagesInView();
@@ -100,7 +101,7 @@ private:
     // The release just seen ended a drag of more than 120 px: the tap that follows it on
     // the same card opens nothing.
     bool m_swiped = false;
-    int m_firstShown = 0;   // pages drawn: m_firstShown .. m_lastShown
+    int m_firstShown = 0;  // pages drawn: m_firstShown .. m_lastShown
     int m_lastShown = -1;
 };
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/net/Json.h"
+
 namespace worksheet {
 
 using nlohmann::json;
@@ -9,9 +11,7 @@ using nlohmann::json;
 std::string storyText(const json& story, const char* key) {
     if (!story.is_object()) return {};
     auto it = story.find(key);
-    if (it == story.end() || it->is_null()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    return it->dump(-1, ' ', false, json::error_handler_t::replace);
+    return it == story.end() ? std::string() : rt::jsonText(*it);
 }
 
 namespace {

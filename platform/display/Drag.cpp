@@ -30,7 +30,9 @@ void Drag::stop() {
     s_state = {};
 }
 
-DisplayObject* Drag::dragged() { return s_state.object.lock().get(); }
+DisplayObject* Drag::dragged() {
+    return s_state.object.lock().get();
+}
 
 void Drag::follow(Point stagePointer) {
     auto o = s_state.object.lock();

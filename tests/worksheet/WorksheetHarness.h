@@ -5,10 +5,10 @@
 // the test.
 #include <QImage>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/display/Widgets.h"
 #include "tests/QtApp.h"
@@ -18,18 +18,34 @@
 #include "worksheet/GalleryNet.h"
 #include "worksheet/McLkpd.h"
 
+// A client that starts nothing: the tests answer the requests themselves.
+struct QuietClient : rt::HttpClient {
+    std::vector<std::string> urls;  // of the requests started, in order
+    int id = 0;
+    void start(const std::shared_ptr<rt::HttpRequest>& r) override {
+        urls.push_back(r->url());
+        r->markStarted(++id);
+    }
+    int underWay() const override { return 0; }
+    int transferTimeoutMs() const override { return 60000; }
+    void setTransferTimeoutMs(int) override {}
+};
+
 struct WorksheetHarness {
+    QuietClient quiet;
     std::unique_ptr<driver::Session> s;
     std::shared_ptr<worksheet::McLkpd> clip;
 
-    explicit WorksheetHarness(driver::Session::Options options = {}) {
+    // With `live`, the lesson's own client talks to the server of `options`; otherwise
+    // no request leaves the process.
+    explicit WorksheetHarness(driver::Session::Options options = {}, bool live = false) {
         ensureQtApp();
         s = std::make_unique<driver::Session>(options);
+        if (!live) s->runtime().setNet(&quiet);
         s->command("goto menu");
         auto settings = s->root().settings();
-        s->root().registerClipClass("mcLkpd", [settings] {
-            return std::make_shared<worksheet::McLkpd>(settings);
-        });
+        s->root().registerClipClass(
+            "mcLkpd", [settings] { return std::make_shared<worksheet::McLkpd>(settings); });
         auto& lib = s->lesson().library();
         s->runtime().stage().addChild(lib.make("bgNature"));
         clip = std::static_pointer_cast<worksheet::McLkpd>(lib.make("mcLkpd"));
@@ -40,19 +56,22 @@ struct WorksheetHarness {
         // The clip goes before the session's player.
         if (clip) clip->removeFromParent();
         clip.reset();
+        s.reset();
     }
 
     worksheet::Gallery& gallery() { return clip->gallery(); }
     worksheet::Detail& detail() { return clip->detail(); }
     rt::DisplayObject* obj(const std::string& name) { return clip->obj(name); }
     template <class T>
-    T* on(const std::string& name) { return clip->objAs<T>(name); }
+    T* on(const std::string& name) {
+        return clip->objAs<T>(name);
+    }
     rt::Stage& stage() { return s->runtime().stage(); }
 
     void openGallery() { clip->gotoAndStop(2); }
     // The list request answers with `body`.
     void reply(const std::string& body) {
-        ASSERT_TRUE(gallery().ceritaLoader) << "no list request under way";
+        if (!gallery().ceritaLoader) throw std::logic_error("no list request under way");
         rt::Event e;
         e.type = worksheet::net::kComplete;
         e.text = body;
@@ -120,9 +139,12 @@ struct WorksheetHarness {
 // One story, with a key set to a value of its own.
 inline nlohmann::json storyNo(int i) {
     std::string n = std::to_string(i);
-    return {{"user", "Penulis " + n},         {"nama_sekolah", "SD Hijau " + n},
-            {"nama_kelompok", "Kelompok " + n}, {"nama_anggota", "Ani, Budi " + n},
-            {"judul_cerita", "Cerita " + n},   {"isi_cerita", "Isi cerita " + n},
+    return {{"user", "Penulis " + n},
+            {"nama_sekolah", "SD Hijau " + n},
+            {"nama_kelompok", "Kelompok " + n},
+            {"nama_anggota", "Ani, Budi " + n},
+            {"judul_cerita", "Cerita " + n},
+            {"isi_cerita", "Isi cerita " + n},
             {"cover_url", "cover_" + n + ".png"}};
 }
 inline nlohmann::json storiesUpTo(int n) {

@@ -52,9 +52,12 @@ struct DetailView : ::testing::Test {
 };
 
 TEST_F(DetailView, ShowsEachKeyInItsOwnFieldAsPlainText) {
-    json story = {{"user", "Sinta <script>"},       {"nama_sekolah", "SD 1 &amp; SD 2"},
-                  {"nama_kelompok", 5},             {"nama_anggota", nullptr},
-                  {"judul_cerita", "<b>Sungai</b>"}, {"isi_cerita", "Pada suatu hari..."}};
+    json story = {{"user", "Sinta <script>"},
+                  {"nama_sekolah", "SD 1 &amp; SD 2"},
+                  {"nama_kelompok", 5},
+                  {"nama_anggota", nullptr},
+                  {"judul_cerita", "<b>Sungai</b>"},
+                  {"isi_cerita", "Pada suatu hari..."}};
     show(story);
     EXPECT_EQ(h.text("txtDetailJudul"), "<b>Sungai</b>");
     EXPECT_EQ(h.text("txtDetailNamaKelompok"), "5");
@@ -193,6 +196,9 @@ struct FitCase {
     int w, h;
     double shownW, shownH, x, y;
 };
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.w << "x" << c.h;
+}
 
 class CoverFit : public DetailView, public ::testing::WithParamInterface<FitCase> {};
 

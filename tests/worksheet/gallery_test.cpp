@@ -19,6 +19,9 @@ struct LayoutCase {
     int stories;
     int pages;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.stories << " stories";
+}
 
 class GalleryLayout : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -49,9 +52,8 @@ TEST_P(GalleryLayout, CardsFillTheTopRowThenTheBottomOneFourToAPageWithOneDotAPa
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, GalleryLayout,
-                         ::testing::Values(LayoutCase{0, 0}, LayoutCase{1, 1},
-                                           LayoutCase{4, 1}, LayoutCase{5, 2},
-                                           LayoutCase{1000, 250}),
+                         ::testing::Values(LayoutCase{0, 0}, LayoutCase{1, 1}, LayoutCase{4, 1},
+                                           LayoutCase{5, 2}, LayoutCase{1000, 250}),
                          [](const auto& info) {
                              return std::to_string(info.param.stories) + "_stories";
                          });
@@ -69,6 +71,9 @@ struct BadReply {
     const char* body;
     const char* logStart;
 };
+void PrintTo(const BadReply& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GalleryBadReply : public ::testing::TestWithParam<BadReply> {};
 
@@ -90,15 +95,15 @@ TEST_P(GalleryBadReply, IsLoggedAndLeavesTheCardsOnShowAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Gallery, GalleryBadReply,
-    ::testing::Values(
-        BadReply{"html_page", "<html><body>502 Bad Gateway</body></html>",
-                 "JSON get_cerita tidak valid: "},
-        BadReply{"empty_body", "", "JSON get_cerita tidak valid: "},
-        BadReply{"cut_short", "[{\"judul_cerita\": \"Hut", "JSON get_cerita tidak valid: "},
-        BadReply{"object", "{\"error\": \"database down\"}", "Data cerita kosong."},
-        BadReply{"null", "null", "Data cerita kosong."},
-        BadReply{"number", "42", "Data cerita kosong."},
-        BadReply{"text", "\"[]\"", "Data cerita kosong."}),
+    ::testing::Values(BadReply{"html_page", "<html><body>502 Bad Gateway</body></html>",
+                               "JSON get_cerita tidak valid: "},
+                      BadReply{"empty_body", "", "JSON get_cerita tidak valid: "},
+                      BadReply{"cut_short", "[{\"judul_cerita\": \"Hut",
+                               "JSON get_cerita tidak valid: "},
+                      BadReply{"object", "{\"error\": \"database down\"}", "Data cerita kosong."},
+                      BadReply{"null", "null", "Data cerita kosong."},
+                      BadReply{"number", "42", "Data cerita kosong."},
+                      BadReply{"text", "\"[]\"", "Data cerita kosong."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Gallery, AFailedListRequestIsLoggedWithItsReason) {
@@ -106,7 +111,8 @@ TEST(Gallery, AFailedListRequestIsLoggedWithItsReason) {
     h.openGallery();
     h.takeLog();
     WorksheetHarness::fail(*h.gallery().ceritaLoader, "Connection refused");
-    EXPECT_EQ(h.takeLog(), std::vector<std::string>{"Gagal mengambil data cerita: Connection refused"});
+    EXPECT_EQ(h.takeLog(),
+              std::vector<std::string>{"Gagal mengambil data cerita: Connection refused"});
     EXPECT_TRUE(h.gallery().cards().empty());
     EXPECT_TRUE(WorksheetHarness::bound(*h.gallery().ceritaLoader, "ioError").empty());
 }
@@ -132,8 +138,8 @@ TEST(Gallery, ACardShowsItsKeysAsPlainTextWhateverTheirType) {
                 {"nama_sekolah", 17},
                 {"nama_kelompok", nullptr},
                 {"cover_url", nullptr}};
-    json numbers = {{"judul_cerita", 3.5}, {"nama_sekolah", true},
-                    {"nama_kelompok", json::array({1, "dua"})}};
+    json numbers = {
+        {"judul_cerita", 3.5}, {"nama_sekolah", true}, {"nama_kelompok", json::array({1, "dua"})}};
     h.galleryOf(json::array({odd, numbers, json::object()}));
     auto& cards = h.gallery().cards();
     EXPECT_EQ(h.text(cards[0].card.get(), "txtJudul"), "<b>Hutan</b> &amp; <i>Sungai</i>");
@@ -144,7 +150,8 @@ TEST(Gallery, ACardShowsItsKeysAsPlainTextWhateverTheirType) {
     EXPECT_EQ(h.text(cards[1].card.get(), "txtKelompok"), "[1,\"dua\"]");
     for (const char* f : {"txtJudul", "txtSekolah", "txtKelompok"})
         EXPECT_EQ(h.text(cards[2].card.get(), f), "") << f;
-    EXPECT_EQ(cards[0].coverUrl, std::string(kBase) + "/server_api/cerita/uploads/cover/no-image.png");
+    EXPECT_EQ(cards[0].coverUrl,
+              std::string(kBase) + "/server_api/cerita/uploads/cover/no-image.png");
     EXPECT_EQ(worksheet::net::urlOf(*cards[0].loader), cards[0].coverUrl);
 }
 
@@ -169,9 +176,12 @@ TEST(Gallery, AListElementThatIsNoObjectGivesAnEmptyCardThatOpensNothing) {
 
 struct CoverCase {
     const char* name;
-    json coverUrl;   // discarded: no key at all
+    json coverUrl;     // discarded: no key at all
     const char* path;  // after the cover folder; nullptr: refused
 };
+void PrintTo(const CoverCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CoverAddresses : public ::testing::TestWithParam<CoverCase> {};
 
@@ -180,8 +190,8 @@ TEST_P(CoverAddresses, StayInTheCoverFolderOfTheServer) {
     if (!GetParam().coverUrl.is_discarded()) story["cover_url"] = GetParam().coverUrl;
     auto a = worksheet::coverAddress(kBase, story);
     if (GetParam().path) {
-        EXPECT_EQ(a.url, std::string(kBase) + "/server_api/cerita/uploads/cover/" +
-                             GetParam().path);
+        EXPECT_EQ(a.url,
+                  std::string(kBase) + "/server_api/cerita/uploads/cover/" + GetParam().path);
         EXPECT_TRUE(a.refusal.empty());
     } else {
         EXPECT_TRUE(a.url.empty()) << a.url;
@@ -191,30 +201,28 @@ TEST_P(CoverAddresses, StayInTheCoverFolderOfTheServer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Gallery, CoverAddresses,
-    ::testing::Values(
-        CoverCase{"plain", "cover_12.jpg", "cover_12.jpg"},
-        CoverCase{"missing", json(json::value_t::discarded), "no-image.png"},
-        CoverCase{"null", nullptr, "no-image.png"},
-        CoverCase{"empty", "", "no-image.png"},
-        CoverCase{"text_null", "null", "no-image.png"},
-        CoverCase{"number", 15, "15"},
-        CoverCase{"spaces", "foto kelas 5.png", "foto%20kelas%205.png"},
-        CoverCase{"hash", "a#b.png", "a%23b.png"},
-        CoverCase{"query", "a.png?x=1&y=2", "a.png%3Fx%3D1%26y%3D2"},
-        CoverCase{"sub_folder", "2026/05/a.png", "2026/05/a.png"},
-        CoverCase{"percent", "%2e%2e/a.png", "%252e%252e/a.png"},
-        CoverCase{"non_ascii", "pohon\xc3\xbc.png", "pohon%C3%BC.png"},
-        CoverCase{"line_break", "a\r\nHost: x.png", "a%0D%0AHost%3A%20x.png"},
-        CoverCase{"dots_in_a_name", "a..b.png", "a..b.png"},
-        CoverCase{"dot_dot", "../secret.php", nullptr},
-        CoverCase{"dot_dot_inside", "a/../../b.png", nullptr},
-        CoverCase{"dot_dot_last", "a/..", nullptr},
-        CoverCase{"backslash_dot_dot", "..\\..\\b.png", nullptr},
-        CoverCase{"leading_slash", "/etc/passwd", nullptr},
-        CoverCase{"double_slash", "a//b.png", nullptr},
-        CoverCase{"other_host", "//evil.example/a.png", nullptr},
-        CoverCase{"scheme", "https://evil.example/a.png", nullptr},
-        CoverCase{"javascript", "javascript:alert(1)", nullptr}),
+    ::testing::Values(CoverCase{"plain", "cover_12.jpg", "cover_12.jpg"},
+                      CoverCase{"missing", json(json::value_t::discarded), "no-image.png"},
+                      CoverCase{"null", nullptr, "no-image.png"},
+                      CoverCase{"empty", "", "no-image.png"},
+                      CoverCase{"text_null", "null", "no-image.png"}, CoverCase{"number", 15, "15"},
+                      CoverCase{"spaces", "foto kelas 5.png", "foto%20kelas%205.png"},
+                      CoverCase{"hash", "a#b.png", "a%23b.png"},
+                      CoverCase{"query", "a.png?x=1&y=2", "a.png%3Fx%3D1%26y%3D2"},
+                      CoverCase{"sub_folder", "2026/05/a.png", "2026/05/a.png"},
+                      CoverCase{"percent", "%2e%2e/a.png", "%252e%252e/a.png"},
+                      CoverCase{"non_ascii", "pohon\xc3\xbc.png", "pohon%C3%BC.png"},
+                      CoverCase{"line_break", "a\r\nHost: x.png", "a%0D%0AHost%3A%20x.png"},
+                      CoverCase{"dots_in_a_name", "a..b.png", "a..b.png"},
+                      CoverCase{"dot_dot", "../secret.php", nullptr},
+                      CoverCase{"dot_dot_inside", "a/../../b.png", nullptr},
+                      CoverCase{"dot_dot_last", "a/..", nullptr},
+                      CoverCase{"backslash_dot_dot", "..\\..\\b.png", nullptr},
+                      CoverCase{"leading_slash", "/etc/passwd", nullptr},
+                      CoverCase{"double_slash", "a//b.png", nullptr},
+                      CoverCase{"other_host", "//evil.example/a.png", nullptr},
+                      CoverCase{"scheme", "https://evil.example/a.png", nullptr},
+                      CoverCase{"javascript", "javascript:alert(1)", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Gallery, ARefusedCoverIsNotLoadedAndTheLogSaysWhy) {
@@ -227,7 +235,8 @@ TEST(Gallery, ARefusedCoverIsNotLoadedAndTheLogSaysWhy) {
     EXPECT_EQ(card.card->childByName("imgCover")->numChildren(), 0);
     auto log = h.takeLog();
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "Cover gagal dimuat: cover_url keluar dari folder cover \"../../config.php\"");
+    EXPECT_EQ(log[0],
+              "Cover gagal dimuat: cover_url keluar dari folder cover \"../../config.php\"");
 }
 
 // ---- covers -------------------------------------------------------------------------------
@@ -241,6 +250,9 @@ rt::Bitmap* pictureOf(const worksheet::Gallery::Card& c) {
 struct CoverSize {
     int w, h;
 };
+void PrintTo(const CoverSize& c, std::ostream* os) {
+    *os << c.w << "x" << c.h;
+}
 
 class CoverStretch : public ::testing::TestWithParam<CoverSize> {};
 
@@ -255,8 +267,8 @@ TEST_P(CoverStretch, ACoverOfAnyAspectShowsAt120By90) {
     EXPECT_NEAR(pic->width(), 120, 1e-9);
     EXPECT_NEAR(pic->height(), 90, 1e-9);
     // A large picture is not kept whole for a 120 x 90 cover.
-    EXPECT_LE(pic->image->width(), 240);
-    EXPECT_LE(pic->image->height(), 180);
+    EXPECT_LE(pic->image->width(), 180);
+    EXPECT_LE(pic->image->height(), 135);
     // The loader is done with, and so is the picture it held.
     EXPECT_FALSE(h.gallery().cards()[0].loader);
     EXPECT_TRUE(WorksheetHarness::bound(*loader, "complete").empty());
@@ -276,7 +288,8 @@ TEST(Gallery, ACoverThatFailsLeavesItsCardWithoutACoverAndTheOthersLoadOn) {
     h.takeLog();
     auto first = h.gallery().cards()[0].loader, second = h.gallery().cards()[1].loader;
     WorksheetHarness::fail(*first, "not a picture that can be shown");
-    EXPECT_EQ(h.takeLog(), std::vector<std::string>{"Cover gagal dimuat: not a picture that can be shown"});
+    EXPECT_EQ(h.takeLog(),
+              std::vector<std::string>{"Cover gagal dimuat: not a picture that can be shown"});
     auto* pic = pictureOf(h.gallery().cards()[0]);
     EXPECT_TRUE(!pic || !pic->image);
     WorksheetHarness::answer(*second, 200, 100);
@@ -321,6 +334,9 @@ struct DragCase {
     double dx;  // px
     int endPage;
 };
+void PrintTo(const DragCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GalleryDrag : public ::testing::TestWithParam<DragCase> {};
 
@@ -349,8 +365,7 @@ TEST_P(GalleryDrag, TurnsThePageOnlyPast120Px) {
 
 INSTANTIATE_TEST_SUITE_P(
     Gallery, GalleryDrag,
-    ::testing::Values(DragCase{"left_120_stays", 0, -120, 0},
-                      DragCase{"left_121_next", 0, -121, 1},
+    ::testing::Values(DragCase{"left_120_stays", 0, -120, 0}, DragCase{"left_121_next", 0, -121, 1},
                       DragCase{"right_120_stays", 1, 120, 1},
                       DragCase{"right_121_previous", 1, 121, 0},
                       DragCase{"right_on_the_first_page", 0, 500, 0},
