@@ -1,9 +1,223 @@
 #include "worksheet/Detail.h"
 
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/display/Drag.h"
+#include "platform/display/Widgets.h"
+#include "platform/runtime/Runtime.h"
+#include "worksheet/GalleryNet.h"
+#include "worksheet/GalleryStory.h"
 #include "worksheet/McLkpd.h"
 
 namespace worksheet {
 
-void Detail::frameScript() { (void)m_clip; }
+namespace {
+constexpr double kCoverBox = 130;  // px, the cover box's side
+constexpr int kCoverKeep = 260;    // px kept of a larger cover's longer side: twice the box
+
+rt::Stage* currentStage() {
+    auto* r = rt::Runtime::current();
+    return r ? &r->stage() : nullptr;
+}
+
+void emptyOut(rt::DisplayObject* o) {
+    if (o)
+        while (o->numChildren() > 0) o->removeChild(o->children().back().get());
+}
+}  // namespace
+
+Detail::~Detail() {
+    // The stage outlives the clip: its handler must not reach a view that is gone.
+    if (auto* s = currentStage()) s->unbind(rt::ev::up, "stopScroll");
+    if (auto* t = thumb(); t && rt::Drag::dragged() == t) rt::Drag::stop();
+}
+
+rt::TextField* Detail::story() const {
+    return m_clip.objAs<rt::TextField>("txtDetailIsi");
+}
+rt::DisplayObject* Detail::track() const {
+    return m_clip.obj("mcScroll");
+}
+rt::DisplayObject* Detail::thumb() const {
+    auto* t = track();
+    return t ? t->childByName("mcThumb") : nullptr;
+}
+rt::DisplayObject* Detail::coverBox() const {
+    return m_clip.obj("mcCover");
+}
+
+void Detail::frameScript() {
+    scrollArea = 0;
+    detail = m_clip.dataDetail;
+    if (detail && !detail->is_null())
+        tampilkanDetail();
+    else
+        m_clip.log("ERROR: dataDetail kosong.");
+    if (auto* back = m_clip.obj("kembaliBtn"))
+        back->bind(rt::ev::tap, "kembaliGaleri", [this](rt::Event& e) { kembaliGaleri(e); });
+}
+
+void Detail::tampilkanDetail() {
+    static constexpr std::pair<const char*, const char*> kFields[] = {
+        {"txtDetailJudul", "judul_cerita"},
+        {"txtDetailNamaKelompok", "nama_kelompok"},
+        {"txtDetailNamaSekolah", "nama_sekolah"},
+        {"txtDetailAnggota", "nama_anggota"},
+        {"txtDetailUser", "user"},
+        {"txtDetailIsi", "isi_cerita"},
+    };
+    const nlohmann::json story = detail.value_or(nlohmann::json());
+    for (auto [field, key] : kFields)
+        if (auto* t = m_clip.objAs<rt::TextField>(field)) t->setText(storyText(story, key));
+    setupScroll();
+    loadCoverDetail();
+}
+
+// ---- the cover -----------------------------------------------------------------------
+
+void Detail::loadCoverDetail() {
+    // The cover of a story shown before is done with.
+    unbindCoverLoader();
+    coverLoaderDetail.reset();
+    CoverAddress cover =
+        coverAddress(m_clip.settings().serverBase, detail.value_or(nlohmann::json()));
+    if (!cover.refusal.empty()) {
+        m_clip.log("Cover detail gagal dimuat: " + cover.refusal);
+        emptyOut(coverBox());
+        return;
+    }
+    m_clip.log("DETAIL COVER: " + cover.url);
+    emptyOut(coverBox());
+    coverLoaderDetail = net::newImageLoader();
+    coverLoaderDetail->bind(net::kComplete, "coverDetailLoaded",
+                            [this](rt::Event& e) { coverDetailLoaded(e); });
+    coverLoaderDetail->bind(net::kIoError, "coverDetailsError",
+                            [this](rt::Event& e) { coverDetailsError(e); });
+    if (auto* box = coverBox()) box->addChild(std::make_shared<rt::Bitmap>());
+    auto loader = coverLoaderDetail;
+    std::string error = net::startImage(loader, cover.url);
+    if (!error.empty()) {
+        rt::Event failed;
+        failed.type = net::kIoError;
+        failed.text = error;
+        loader->dispatch(failed);
+    }
+}
+
+void Detail::unbindCoverLoader() {
+    if (!coverLoaderDetail) return;
+    coverLoaderDetail->unbind(net::kComplete, "coverDetailLoaded");
+    coverLoaderDetail->unbind(net::kIoError, "coverDetailsError");
+}
+
+void Detail::coverDetailLoaded(rt::Event& e) {
+    if (e.currentTarget != coverLoaderDetail.get()) return;
+    unbindCoverLoader();
+    auto* image = std::any_cast<std::shared_ptr<const QImage>>(&e.data);
+    auto* box = coverBox();
+    auto* picture = box && box->numChildren() > 0
+                        ? dynamic_cast<rt::Bitmap*>(box->children().front().get())
+                        : nullptr;
+    if (!picture || !image || !*image) return;
+    const QImage& full = **image;
+    picture->image = *image;
+    const double w = full.width(), h = full.height();
+    if (w <= 0 || h <= 0) return;
+    if (full.width() > kCoverKeep || full.height() > kCoverKeep)
+        picture->image = std::make_shared<const QImage>(
+            full.scaled(kCoverKeep, kCoverKeep, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const double s = std::min(kCoverBox / w, kCoverBox / h);
+    // The kept copy may be smaller than the picture: scale it to the picture's fitted size.
+    picture->scaleX = w * s / picture->image->width();
+    picture->scaleY = h * s / picture->image->height();
+    picture->x = (kCoverBox - w * s) / 2;
+    picture->y = (kCoverBox - h * s) / 2;
+}
+
+void Detail::coverDetailsError(rt::Event& e) {
+    if (e.currentTarget != coverLoaderDetail.get()) return;
+    m_clip.log("Cover detail gagal dimuat: " + e.text);
+    unbindCoverLoader();
+}
+
+// ---- the scroll bar ------------------------------------------------------------------
+
+void Detail::setupScroll() {
+    auto* text = story();
+    auto* bar = track();
+    auto* knob = thumb();
+    if (!text || !bar || !knob) return;
+    text->setScrollV(1);
+    scrollArea = bar->getBounds(bar).h - knob->height();
+    knob->y = 0;
+    if (text->maxScrollV() <= 1) {
+        bar->visible = false;
+        return;
+    }
+    bar->visible = true;
+    knob->bind(rt::ev::down, "startScroll", [this](rt::Event& e) { startScroll(e); });
+    text->bind(rt::ev::wheel, "wheelScroll", [this](rt::Event& e) { wheelScroll(e); });
+    if (auto* s = currentStage())
+        s->bind(rt::ev::up, "stopScroll", [this](rt::Event& e) { stopScroll(e); });
+}
+
+void Detail::startScroll(rt::Event&) {
+    auto* knob = thumb();
+    if (!knob) return;
+    rt::Drag::start(*knob, rt::Rect::of(knob->x, 0, 0, std::max(0.0, scrollArea)));
+    m_clip.bind(rt::ev::tick, "updateScroll", [this](rt::Event& e) { updateScroll(e); });
+}
+
+void Detail::updateScroll(rt::Event&) {
+    auto* text = story();
+    auto* knob = thumb();
+    if (!text || !knob || scrollArea <= 0) return;
+    const double r = std::clamp(knob->y / scrollArea, 0.0, 1.0);
+    const int lines = text->maxScrollV();
+    text->setScrollV(1 + static_cast<int>(std::floor(r * (lines - 1))));
+}
+
+void Detail::stopScroll(rt::Event&) {
+    if (auto* knob = thumb(); knob && rt::Drag::dragged() == knob) rt::Drag::stop();
+    m_clip.unbind(rt::ev::tick, "updateScroll");
+}
+
+void Detail::wheelScroll(rt::Event& e) {
+    auto* text = story();
+    auto* knob = thumb();
+    if (!text) return;
+    const int lines = text->maxScrollV();
+    if (lines <= 1) return;
+    const int line = std::clamp(text->scrollV() - e.delta, 1, lines);
+    text->setScrollV(line);
+    const double r = std::clamp(double(line - 1) / (lines - 1), 0.0, 1.0);
+    if (knob) knob->y = r * scrollArea;
+}
+
+// ---- leaving -------------------------------------------------------------------------
+
+void Detail::kembaliGaleri(rt::Event&) {
+    cleanupDetail();
+    m_clip.gotoAndStop(2);
+}
+
+void Detail::cleanupDetail() {
+    if (auto* back = m_clip.obj("kembaliBtn")) back->unbind(rt::ev::tap, "kembaliGaleri");
+    if (auto* knob = thumb()) {
+        if (rt::Drag::dragged() == knob) rt::Drag::stop();
+        knob->unbind(rt::ev::down, "startScroll");
+    }
+    if (auto* text = story()) text->unbind(rt::ev::wheel, "wheelScroll");
+    if (auto* s = currentStage()) s->unbind(rt::ev::up, "stopScroll");
+    m_clip.unbind(rt::ev::tick, "updateScroll");
+    if (coverLoaderDetail) {
+        unbindCoverLoader();
+        // Forgetting the loader ends its load: a reply that still comes changes nothing.
+        coverLoaderDetail.reset();
+        emptyOut(coverBox());
+    }
+}
 
 }  // namespace worksheet

@@ -1,9 +1,392 @@
 #include "worksheet/Gallery.h"
 
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+#include "platform/assets/Library.h"
+#include "platform/display/Widgets.h"
+#include "platform/runtime/Runtime.h"
+#include "worksheet/GalleryNet.h"
+#include "worksheet/GalleryStory.h"
 #include "worksheet/McLkpd.h"
 
 namespace worksheet {
 
-void Gallery::frameScript() { (void)m_clip; }
+using nlohmann::json;
+
+namespace {
+constexpr double kSwipePx = 120;   // px a drag must pass to turn the page
+constexpr double kDotStepPx = 25;  // px between two page dots
+constexpr double kDotDimAlpha = 0.3;
+constexpr double kCoverW = 120;   // px, a card's cover, stretched to this size
+constexpr double kCoverH = 90;    // px
+constexpr int kCoverKeepW = 180;  // px kept of a larger cover: half as much again as
+constexpr int kCoverKeepH = 135;  // its shown size, sharp enough on a dense screen and
+                                  // about 100 KB a card
+
+rt::Stage* currentStage() {
+    auto* r = rt::Runtime::current();
+    return r ? &r->stage() : nullptr;
+}
+
+void setText(rt::DisplayObject* card, const char* field, const std::string& text) {
+    if (auto* t = dynamic_cast<rt::TextField*>(card ? card->childByName(field) : nullptr))
+        t->setText(text);
+}
+}  // namespace
+
+Gallery::~Gallery() {
+    // The stage outlives the clip: its handlers must not reach a gallery that is gone.
+    if (auto* s = currentStage()) {
+        s->unbind(rt::ev::up, "dragStop");
+        s->unbind(rt::ev::move, "dragging");
+    }
+}
+
+rt::DisplayObject* Gallery::container() const {
+    return m_clip.obj("mcpoint");
+}
+rt::DisplayObject* Gallery::dots() const {
+    return m_clip.obj("mcDotContainer");
+}
+
+Gallery::Card* Gallery::cardOf(const rt::EventDispatcher* target) {
+    for (auto& c : m_cards)
+        if (c.card.get() == target || (c.loader && c.loader.get() == target)) return &c;
+    return nullptr;
+}
+
+// ---- start ---------------------------------------------------------------------------
+
+void Gallery::frameScript() {
+    marginX = 100;
+    marginY = 40;
+    gapX = 40;
+    gapY = 40;
+    col = 2;
+    row = 2;
+    cardW = 450;
+    cardH = 140;
+    startX = 0;
+    containerX = 0;
+    pageIndex = 0;
+    totalPage = 0;
+    if (m_clip.onStage()) {
+        initGaleri();
+    } else {
+        m_clip.bind(rt::ev::addedToStage, "initGaleri", [this](rt::Event&) { initGaleri(); });
+    }
+}
+
+void Gallery::initGaleri() {
+    m_clip.unbind(rt::ev::addedToStage, "initGaleri");
+    // Shown on another frame meanwhile, the clip has no gallery to start.
+    if (!m_clip.onStage() || m_clip.currentFrame() != 2) return;
+    pageWidth = m_clip.stage()->stageWidth();
+    startGallery();
+}
+
+void Gallery::startGallery() {
+    pageIndex = 0;
+    if (auto* c = container()) c->x = 0;
+    if (auto* back = m_clip.obj("kembaliBtn")) {
+        back->unbind(rt::ev::tap, "kembaliForm");
+        back->bind(rt::ev::tap, "kembaliForm", [this](rt::Event& e) { kembaliForm(e); });
+    }
+    if (auto* c = container()) {
+        c->unbind(rt::ev::down, "dragStart");
+        c->bind(rt::ev::down, "dragStart", [this](rt::Event& e) { dragStart(e); });
+    }
+    if (auto* s = currentStage()) {
+        s->unbind(rt::ev::up, "dragStop");
+        s->bind(rt::ev::up, "dragStop", [this](rt::Event& e) { dragStop(e); });
+    }
+    loadCerita();
+}
+
+void Gallery::kembaliForm(rt::Event&) {
+    cleanupGallery();
+    m_clip.gotoAndStop(1);
+}
+
+// ---- the list ------------------------------------------------------------------------
+
+namespace {
+void unbindList(rt::EventDispatcher& loader) {
+    loader.unbind(net::kComplete, "dataLoaded");
+    loader.unbind(net::kIoError, "dataLoadError");
+    loader.unbind(net::kSecurityError, "dataLoadError");
+}
+}  // namespace
+
+void Gallery::loadCerita() {
+    std::string url = m_clip.settings().serverBase + "/server_api/cerita/get_cerita.php";
+    // A list still on its way is superseded by the new one.
+    if (ceritaLoader) unbindList(*ceritaLoader);
+    ceritaLoader = net::newRequest(url);
+    ceritaLoader->bind(net::kComplete, "dataLoaded", [this](rt::Event& e) { dataLoaded(e); });
+    ceritaLoader->bind(net::kIoError, "dataLoadError", [this](rt::Event& e) { dataLoadError(e); });
+    // A refused connection (a certificate that fails its check) is a failure of the
+    // list like any other.
+    ceritaLoader->bind(net::kSecurityError, "dataLoadError",
+                       [this](rt::Event& e) { dataLoadError(e); });
+    std::string error = net::start(ceritaLoader);
+    if (!error.empty()) m_clip.log("Gagal mengambil data cerita: " + error);
+}
+
+bool Gallery::fromOtherRequest(const rt::Event& e) const {
+    return e.currentTarget && e.currentTarget != ceritaLoader.get();
+}
+
+void Gallery::dataLoaded(rt::Event& e) {
+    if (fromOtherRequest(e)) return;
+    if (ceritaLoader) unbindList(*ceritaLoader);
+    net::Parsed parsed = net::parse(e.text);
+    if (!parsed.ok) {
+        m_clip.log("JSON get_cerita tidak valid: " + parsed.error);
+        return;
+    }
+    if (!parsed.value.is_array()) {
+        m_clip.log("Data cerita kosong.");
+        return;
+    }
+    clearCards();
+    const json& list = parsed.value;
+    for (size_t i = 0; i < list.size(); ++i) buatCard(list[i], static_cast<int>(i));
+    const int perPage = col * row;
+    totalPage = static_cast<int>((list.size() + perPage - 1) / perPage);
+    pageIndex = 0;
+    if (auto* c = container()) c->x = 0;
+    buatDot(totalPage);
+    showPagesInView();
+}
+
+void Gallery::dataLoadError(rt::Event& e) {
+    if (fromOtherRequest(e)) return;
+    if (ceritaLoader) unbindList(*ceritaLoader);
+    m_clip.log("Gagal mengambil data cerita: " + e.text);
+}
+
+// ---- cards ---------------------------------------------------------------------------
+
+void Gallery::buatCard(const json& story, int i) {
+    auto* lib = rt::Runtime::current() ? rt::Runtime::current()->library() : nullptr;
+    auto* into = container();
+    if (!lib || !into) return;
+    auto card = lib->make("mcCard");
+    const int perPage = col * row;
+    const int p = i / perPage, k = i % perPage, c = k % col, r = k / col;
+    card->x = p * pageWidth + marginX + c * (cardW + gapX);
+    card->y = marginY + r * (cardH + gapY);
+    setText(card.get(), "txtJudul", storyText(story, "judul_cerita"));
+    setText(card.get(), "txtSekolah", storyText(story, "nama_sekolah"));
+    setText(card.get(), "txtKelompok", storyText(story, "nama_kelompok"));
+
+    Card entry;
+    entry.card = card;
+    if (story.is_object()) entry.dataCerita = story;
+    CoverAddress cover = coverAddress(m_clip.settings().serverBase, story);
+    entry.coverUrl = cover.url;
+    auto* holder = card->childByName("imgCover");
+    if (holder)
+        while (holder->numChildren() > 0) holder->removeChild(holder->children().back().get());
+    if (!cover.refusal.empty()) {
+        m_clip.log("Cover gagal dimuat: " + cover.refusal);
+    } else {
+        entry.loader = net::newImageLoader();
+        entry.loader->bind(net::kIoError, "coverError", [this](rt::Event& e) { coverError(e); });
+        entry.loader->bind(net::kComplete, "coverLoaded", [this](rt::Event& e) { coverLoaded(e); });
+        if (holder) holder->addChild(std::make_shared<rt::Bitmap>());
+    }
+    card->bind(rt::ev::tap, "bukaDetail", [this](rt::Event& e) { bukaDetail(e); });
+    // The page in view and its neighbours are drawn; the others wait until paged to.
+    card->visible = p >= m_firstShown && p <= m_lastShown;
+    auto loader = entry.loader;
+    m_cards.push_back(std::move(entry));
+    into->addChild(card);
+    card->setWidth(cardW);
+    card->setHeight(cardH);
+    if (loader) {
+        std::string error = net::startImage(loader, cover.url);
+        if (!error.empty()) {
+            rt::Event failed;
+            failed.type = net::kIoError;
+            failed.text = error;
+            loader->dispatch(failed);
+        }
+    }
+}
+
+void Gallery::coverLoaded(rt::Event& e) {
+    Card* entry = cardOf(e.currentTarget);
+    if (!entry || !entry->loader) return;
+    entry->loader->unbind(net::kIoError, "coverError");
+    entry->loader->unbind(net::kComplete, "coverLoaded");
+    // The loader holds the picture as it came; only the card's copy is kept.
+    entry->loader.reset();
+    auto* image = std::any_cast<std::shared_ptr<const QImage>>(&e.data);
+    auto* holder = entry->card->childByName("imgCover");
+    auto* picture = holder && holder->numChildren() > 0
+                        ? dynamic_cast<rt::Bitmap*>(holder->children().front().get())
+                        : nullptr;
+    if (!image || !*image || (*image)->isNull() || !picture) return;
+    const QImage& full = **image;
+    if (full.width() > kCoverKeepW || full.height() > kCoverKeepH)
+        picture->image = std::make_shared<const QImage>(
+            full.scaled(kCoverKeepW, kCoverKeepH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    else
+        picture->image = *image;
+    picture->setWidth(kCoverW);
+    picture->setHeight(kCoverH);
+}
+
+void Gallery::coverError(rt::Event& e) {
+    Card* entry = cardOf(e.currentTarget);
+    m_clip.log("Cover gagal dimuat: " + e.text);
+    if (!entry || !entry->loader) return;
+    entry->loader->unbind(net::kIoError, "coverError");
+    entry->loader->unbind(net::kComplete, "coverLoaded");
+    entry->loader.reset();
+}
+
+// ---- dots ----------------------------------------------------------------------------
+
+void Gallery::buatDot(int n) {
+    auto* lib = rt::Runtime::current() ? rt::Runtime::current()->library() : nullptr;
+    auto* into = dots();
+    if (!lib || !into) return;
+    while (into->numChildren() > 0) into->removeChild(into->children().back().get());
+    for (int k = 0; k < n; ++k) {
+        auto dot = lib->make("mcDot");
+        dot->x = kDotStepPx * k;
+        dot->alpha = kDotDimAlpha;
+        into->addChild(dot);
+    }
+    if (n > 0) updateDot(0);
+}
+
+void Gallery::updateDot(int p) {
+    auto* into = dots();
+    if (!into) return;
+    for (auto& d : into->children()) d->alpha = kDotDimAlpha;
+    if (p >= 0 && p < into->numChildren()) into->children()[p]->alpha = 1;
+}
+
+// ---- paging --------------------------------------------------------------------------
+
+void Gallery::dragStart(rt::Event& e) {
+    m_swiped = false;
+    auto* c = container();
+    auto* s = currentStage();
+    if (!m_clip.onStage() || !c || !s) return;
+    startX = m_clip.globalToLocal({e.stageX, e.stageY}).x;
+    containerX = c->x;
+    m_dragging = true;
+    s->bind(rt::ev::move, "dragging", [this](rt::Event& ev) { dragging(ev); });
+}
+
+void Gallery::dragging(rt::Event& e) {
+    auto* c = container();
+    if (!c) return;
+    c->x = containerX + (m_clip.globalToLocal({e.stageX, e.stageY}).x - startX);
+    showPagesInView();
+}
+
+void Gallery::dragStop(rt::Event&) {
+    if (auto* s = currentStage()) s->unbind(rt::ev::move, "dragging");
+    if (!m_dragging) return;
+    m_dragging = false;
+    auto* c = container();
+    if (!c) return;
+    const double d = c->x - containerX;
+    m_swiped = std::abs(d) > kSwipePx;
+    if (d < -kSwipePx && pageIndex < totalPage - 1)
+        ++pageIndex;
+    else if (d > kSwipePx && pageIndex > 0)
+        --pageIndex;
+    slideTo(pageIndex);
+}
+
+void Gallery::slideTo(int p) {
+    if (auto* c = container()) c->x = -p * pageWidth;
+    updateDot(p);
+    showPagesInView();
+}
+
+std::pair<int, int> Gallery::pagesAround(double x) const {
+    if (pageWidth <= 0) return {0, std::numeric_limits<int>::max()};
+    // The page under the clip's origin, and one page either side of the view.
+    const int under = static_cast<int>(std::floor(-x / pageWidth));
+    return {std::max(0, under - 1), under + 2};
+}
+
+void Gallery::showPagesInView() {
+    auto* c = container();
+    if (!c) return;
+    const int perPage = col * row;
+    const int pages = static_cast<int>((m_cards.size() + perPage - 1) / perPage);
+    auto [first, last] = pagesAround(c->x);
+    auto setPage = [&](int p, bool shown) {
+        const int end = std::min<int>((p + 1) * perPage, static_cast<int>(m_cards.size()));
+        for (int i = p * perPage; i < end; ++i) m_cards[i].card->visible = shown;
+    };
+    for (int p = m_firstShown; p <= std::min(m_lastShown, pages - 1); ++p)
+        if (p < first || p > last) setPage(p, false);
+    for (int p = first; p <= std::min(last, pages - 1); ++p)
+        if (p < m_firstShown || p > m_lastShown) setPage(p, true);
+    m_firstShown = first;
+    m_lastShown = last;
+}
+
+void Gallery::bukaDetail(rt::Event& e) {
+    // The release before this tap ended a swipe: it turned the page, it opens nothing.
+    if (m_swiped) return;
+    Card* entry = cardOf(e.currentTarget);
+    if (!entry || !entry->dataCerita) return;
+    m_clip.dataDetail = entry->dataCerita;
+    cleanupGallery();
+    m_clip.gotoAndStop(3);
+}
+
+// ---- clean-up ------------------------------------------------------------------------
+
+void Gallery::clearCards() {
+    for (auto& entry : m_cards) {
+        entry.card->unbind(rt::ev::tap, "bukaDetail");
+        entry.card->removeFromParent();
+        // A cover still on its way lands nowhere.
+        if (entry.loader) {
+            entry.loader->unbind(net::kIoError, "coverError");
+            entry.loader->unbind(net::kComplete, "coverLoaded");
+        }
+    }
+    m_cards.clear();
+    m_dragging = false;
+    // The next cards are drawn around the page that the container shows now.
+    auto* c = container();
+    std::tie(m_firstShown, m_lastShown) = pagesAround(c ? c->x : 0);
+}
+
+void Gallery::removeSwipe() {
+    if (auto* s = currentStage()) {
+        s->unbind(rt::ev::up, "dragStop");
+        s->unbind(rt::ev::move, "dragging");
+    }
+    if (auto* c = container()) c->unbind(rt::ev::down, "dragStart");
+    m_dragging = false;
+}
+
+void Gallery::cleanupGallery() {
+    removeSwipe();
+    if (auto* back = m_clip.obj("kembaliBtn")) back->unbind(rt::ev::tap, "kembaliForm");
+    if (ceritaLoader) {
+        unbindList(*ceritaLoader);
+        ceritaLoader.reset();
+    }
+    clearCards();
+}
 
 }  // namespace worksheet

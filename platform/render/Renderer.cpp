@@ -154,7 +154,8 @@ void paintText(QPainter& p, const TextField& t, bool caretOn) {
         sel.push_back(r);
     }
     p.setPen(colour(f.colour, 1));
-    layout.draw(&p, QPointF(0, dy), sel);
+    // Only the lines inside the box are drawn: a long text has thousands of them.
+    layout.draw(&p, QPointF(0, dy), sel, box);
     if (t.focused() && caretOn) {
         Rect c = t.caretRect();
         p.fillRect(QRectF(c.x, c.y, 1.5, c.h), colour(f.colour, 1));

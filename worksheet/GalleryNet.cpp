@@ -1,0 +1,73 @@
+#include "worksheet/GalleryNet.h"
+
+#include <stdexcept>
+
+#include "platform/net/ImageLoader.h"
+#include "platform/net/Json.h"
+#include "platform/runtime/Runtime.h"
+
+namespace worksheet::net {
+
+namespace {
+rt::HttpClient* client() {
+    auto* r = rt::Runtime::current();
+    return r ? r->net() : nullptr;
+}
+
+// A loader made while the run has no client: it can only fail.
+class NoLoader : public rt::EventDispatcher {
+public:
+    std::string url;
+    std::string traceName() const override { return "(image loader)"; }
+};
+}  // namespace
+
+std::shared_ptr<rt::EventDispatcher> newRequest(const std::string& url) {
+    return rt::HttpRequest::get(url);
+}
+
+std::string start(const std::shared_ptr<rt::EventDispatcher>& request) {
+    auto r = std::dynamic_pointer_cast<rt::HttpRequest>(request);
+    if (!r) return "no request";
+    if (!client()) return "no HTTP client";
+    try {
+        client()->start(r);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
+std::shared_ptr<rt::EventDispatcher> newImageLoader() {
+    if (auto* c = client()) return std::make_shared<rt::ImageLoader>(*c);
+    return std::make_shared<NoLoader>();
+}
+
+std::string startImage(const std::shared_ptr<rt::EventDispatcher>& loader, const std::string& url) {
+    if (auto* none = dynamic_cast<NoLoader*>(loader.get())) {
+        none->url = url;
+        return "no HTTP client";
+    }
+    auto* l = dynamic_cast<rt::ImageLoader*>(loader.get());
+    if (!l) return "no image loader";
+    try {
+        l->load(url);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
+std::string urlOf(const rt::EventDispatcher& r) {
+    if (auto* req = dynamic_cast<const rt::HttpRequest*>(&r)) return req->url();
+    if (auto* l = dynamic_cast<const rt::ImageLoader*>(&r)) return l->url();
+    if (auto* none = dynamic_cast<const NoLoader*>(&r)) return none->url;
+    return {};
+}
+
+Parsed parse(const std::string& text) {
+    rt::JsonResult r = rt::parseJson(text);
+    return {r.ok, std::move(r.value), std::move(r.error)};
+}
+
+}  // namespace worksheet::net

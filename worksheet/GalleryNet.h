@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/core/Events.h"
+#include "platform/net/Http.h"
+
+// What the gallery and the detail view need of the network: the story list's GET and the
+// cover loads, as objects that report "complete" and "ioError" (or "securityError") to
+// the handlers bound on them, and the reading of a reply as JSON.
+namespace worksheet::net {
+
+inline constexpr const char* kComplete = rt::ev::complete;
+inline constexpr const char* kIoError = rt::ev::ioError;
+inline constexpr const char* kSecurityError = rt::ev::securityError;
+
+// A GET of `url`, not yet started.
+std::shared_ptr<rt::EventDispatcher> newRequest(const std::string& url);
+// Starts it through the run's HTTP client; returns why it could not be started, or the
+// empty text.
+std::string start(const std::shared_ptr<rt::EventDispatcher>& request);
+
+// An image loader: "complete" carries the picture in Event::data as a
+// std::shared_ptr<const QImage>, "ioError" the failure's text.
+std::shared_ptr<rt::EventDispatcher> newImageLoader();
+std::string startImage(const std::shared_ptr<rt::EventDispatcher>& loader, const std::string& url);
+
+// The address a request or a loader was made for.
+std::string urlOf(const rt::EventDispatcher& requestOrLoader);
+
+struct Parsed {
+    bool ok = false;
+    nlohmann::json value;
+    std::string error;
+};
+Parsed parse(const std::string& text);
+
+}  // namespace worksheet::net

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace worksheet {
+
+// The folder of the covers on the server, under its base address.
+inline constexpr const char* kCoverFolder = "/server_api/cerita/uploads/cover/";
+// The cover loaded for a story that names none.
+inline constexpr const char* kNoCover = "no-image.png";
+
+// A key of a story as the screen shows it: the empty text when the story is not an
+// object or the key is missing or null, a text as itself, any other value as its JSON.
+std::string storyText(const nlohmann::json& story, const char* key);
+
+// Where a story's cover is loaded from: the server's base address, the cover folder and
+// the story's `cover_url`, or the placeholder when `cover_url` is missing, null, empty or
+// "null". `cover_url` names a file inside the cover folder: a scheme, a "//" (also one
+// made by a leading "/") or a ".." segment would take the request elsewhere and is
+// refused; every byte outside A-Z a-z 0-9 - . _ ~ and "/" is percent-encoded, "%" too,
+// so that the name reaches the server as it was stored.
+struct CoverAddress {
+    std::string url;      // empty when refused
+    std::string refusal;  // why it was refused, for the debug log
+};
+CoverAddress coverAddress(const std::string& serverBase, const nlohmann::json& story);
+
+// A value quoted for the debug log, so that a line break in it cannot start a new line.
+std::string quotedForLog(const std::string& text);
+
+}  // namespace worksheet
