@@ -105,9 +105,11 @@ bool interactiveKind(const DisplayObject& o) {
            o.kind() == K::Text || o.kind() == K::Stage;
 }
 
-bool anyContentAt(const DisplayObject& o, Point global) {
-    if (!o.visible || o.isMask()) return false;
-    if (o.mask() && !anyContentAt(*o.mask(), global)) return false;
+// Whether the drawing of `o` or of its children covers the point; a mask is asked as
+// itself (`asMask`), though it is not drawn.
+bool anyContentAt(const DisplayObject& o, Point global, bool asMask = false) {
+    if (!o.visible || (o.isMask() && !asMask)) return false;
+    if (o.mask() && !anyContentAt(*o.mask(), global, true)) return false;
     if (o.hitsContent(o.globalToLocal(global))) return true;
     for (auto& c : o.children())
         if (anyContentAt(*c, global)) return true;
@@ -116,7 +118,7 @@ bool anyContentAt(const DisplayObject& o, Point global) {
 
 Hit hitObject(const DisplayObject& o, Point global) {
     if (!o.visible || o.isMask()) return {};
-    if (o.mask() && !anyContentAt(*o.mask(), global)) return {};
+    if (o.mask() && !anyContentAt(*o.mask(), global, true)) return {};
     auto* self = const_cast<DisplayObject*>(&o);
     bool transparent = !o.mouseEnabled && (!o.isContainer() || !o.mouseChildren);
     if (transparent) return {};

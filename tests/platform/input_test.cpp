@@ -198,3 +198,19 @@ TEST(TextFieldScroll, ScrollsByLinesWithinItsMaximum) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputTest, AMaskedObjectTakesTapsOnlyWhereItsMaskShowsIt) {
+    auto mask = std::make_shared<rt::Shape>();
+    mask->graphics().beginFill(0);
+    mask->graphics().drawRect(100, 100, 50, 50);  // the left half of the button
+    p.root->addChild(mask);
+    button->setMask(mask);
+    button->bind(rt::ev::tap, "onButton", record("button"));
+    p.tapAt(120, 120);
+    p.tapAt(180, 120);
+    EXPECT_EQ(ran, (std::vector<std::string>{"button"}));
+}
+
+}  // namespace
