@@ -62,6 +62,15 @@ Section recapTables() {
 }
 // clang-format on
 
+// An operation that the tables call; the trace shows each call, so that its place among
+// a script's steps can be seen.
+void addTracedOperation(MainMC& root, const std::string& name, std::function<void()> fn) {
+    root.addOperation(name, [&root, name, fn = std::move(fn)] {
+        root.runtime().trace({{"ev", "call"}, {"name", name}});
+        fn();
+    });
+}
+
 }  // namespace
 }  // namespace quiz
 
@@ -73,7 +82,7 @@ void installRecaps(MainMC& root) {
     UploadChain& eval = uploads.evaluation();
 
     // The script of "rekap_nilai1" after its halt; the send button's binding follows.
-    root.addOperation("siapkanRekapNilai", [&root, &uploads, &diag] {
+    addTracedOperation(root, "siapkanRekapNilai", [&root, &uploads, &diag] {
         diag.setEndpoint();
         diag.clearGuard();
         uploads.popupKirim = nullptr;
@@ -82,7 +91,7 @@ void installRecaps(MainMC& root) {
         diag.setSendEnabled(true);
     });
     // The script of "rekap_nilai" after its halt: the average again, stored unrounded.
-    root.addOperation("siapkanRekapNilai2", [&root, &eval] {
+    addTracedOperation(root, "siapkanRekapNilai2", [&root, &eval] {
         eval.setEndpoint();
         eval.clearGuard();
         root.hasil_rata2 =
@@ -93,12 +102,12 @@ void installRecaps(MainMC& root) {
     });
     for (auto& c : uploads.chains()) {
         UploadChain* chain = c.get();
-        root.addOperation(chain->name("konfirmasiKirimNilai"),
-                          [chain] { chain->konfirmasiKirimNilai(); });
-        root.addOperation(chain->name("cleanupLoaderNilai"),
-                          [chain] { chain->cleanupLoaderNilai(); });
-        root.addOperation(chain->name("cleanupRekapNilai"),
-                          [chain] { chain->cleanupRekapNilai(); });
+        addTracedOperation(root, chain->name("konfirmasiKirimNilai"),
+                           [chain] { chain->konfirmasiKirimNilai(); });
+        addTracedOperation(root, chain->name("cleanupLoaderNilai"),
+                           [chain] { chain->cleanupLoaderNilai(); });
+        addTracedOperation(root, chain->name("cleanupRekapNilai"),
+                           [chain] { chain->cleanupRekapNilai(); });
     }
     root.addStateReporter([&uploads](nlohmann::json& j) { uploads.report(j); });
 
