@@ -22,6 +22,9 @@ const RecapTexts kEvaluationScores = {{"txtNilaiKuis4", "hasil_nilai_kuis4"},
                                       {"txtNilaiKuis42", "hasil_nilai_kuis42"},
                                       {"txtRata2", "hasil_rata2"}};
 
+// An identity that no form of the run has entered (the evaluation quizzes reached through
+// "kuis2" alone) shows "-"; its send is offered all the same, with empty texts, and the
+// server's answer is shown as for any other send.
 void show(MainMC& root, const RecapTexts& texts) {
     for (auto& [name, field] : texts)
         if (auto* t = root.objAs<rt::TextField>(name)) t->setText(shownField(root, field));
