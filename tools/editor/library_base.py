@@ -81,10 +81,11 @@ def main():
             {"kind": "button", "name": "noBtn", "style": "back", "caption": "Tidak",
              "x": 310, "y": 230, "w": 170},
         ]),
-        # The popup of the score uploads and of the worksheet.
-        "popup_kirim": popup(640, 420, [
+        # The popup of the score uploads and of the worksheet: tall enough for the twelve
+        # lines of the evaluation's confirmation.
+        "popup_kirim": popup(640, 560, [
             {"kind": "button", "name": "okBtn", "style": "primary", "caption": "OK",
-             "x": 235, "y": 336, "w": 170},
+             "x": 235, "y": 476, "w": 170},
         ]),
     }
     button_styles = {

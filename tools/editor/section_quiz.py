@@ -1,11 +1,13 @@
 """The identity forms, the diagnostic quiz and the three evaluation quizzes: the screens on
-the root (frames 1040 to 1059 and 3733 to 3748) and their library symbols (the form, the
-answer card and the result badge)."""
+the root (frames 1040 to 1059 and 3733 to 3748, the recap and end screens from
+section_recap.py) and their library symbols (the form, the answer card and the result
+badge)."""
 
 import math
 
+import section_recap
 from editor import (BACK_X, BODY_COLOUR, MENU_X, NAV_Y, NEXT_X, STAGE_W, TITLE_COLOUR,
-                    button, panel, placed, root_doc, screen_title, text, title, use, write)
+                    button, panel, placed, root_doc, text, title, use, write)
 
 # ---- the library ---------------------------------------------------------------------
 
@@ -191,9 +193,7 @@ def diagnostic_doc():
         hidden(button(quiz, "buttonback", "Lihat Nilai  ▶", NEXT_X - 30, NAV_Y,
                       style="primary", w=210)),
     ], "btn_menu_pengantar")
-    # The recap and the end screen come with the score upload.
-    objs += screen_title(1050, "Rekap Nilai1")
-    objs += screen_title((1051, 1059), "Quiz Ending")
+    objs += section_recap.diagnostic_objects()
     return root_doc(objs)
 
 
@@ -212,9 +212,7 @@ def evaluation_doc():
             hidden(button(frames, next_name, next_caption, NEXT_X - 30, NAV_Y, style="primary",
                           w=210)),
         ], menu_name)
-    # The recap and the end screen come with the score upload.
-    objs += screen_title(3739, "Rekap Nilai")
-    objs += screen_title((3740, 3748), "Kuis5")
+    objs += section_recap.evaluation_objects()
     return root_doc(objs)
 
 
