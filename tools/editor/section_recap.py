@@ -44,7 +44,7 @@ def identity_rows(frames, x, y):
             ["fill", "#FFFFFF"], ["rrect", 0, 0, 512, 48, 18]]}, frames))
         objs.append(text(frames, label, x + 40, ry + 2, 110, 34, style="default", size=22,
                          bold=True, colour="#33691E"))
-        objs.append(text(frames, ":", x + 156, ry + 2, 16, 34, style="default", size=22,
+        objs.append(text(frames, ":", x + 152, ry + 2, 24, 34, style="default", size=22,
                          bold=True, colour="#33691E"))
         objs.append(text(frames, "-", x + 178, ry + 2, 344, 34, style="default", name=name,
                          size=22, colour=BODY_COLOUR))
