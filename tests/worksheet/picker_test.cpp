@@ -47,14 +47,17 @@ TEST(DesktopPicker, AFileDialogOpensWithoutBlockingAndAnswersOnce) {
     QCoreApplication::processEvents();
     EXPECT_EQ(heard, (std::vector<std::string>{"select sampul.png", "cancel"}));
 
-    // A reference dropped while its dialog is open hears nothing and is not touched.
-    auto gone = std::make_shared<rt::FileReference>();
-    picker.browseFile(gone, filter);
-    gone.reset();
+    // Browsing again while the dialog is open keeps the one dialog and answers the newer
+    // reference; the older one, dropped meanwhile, is not touched.
+    auto older = std::make_shared<rt::FileReference>();
+    picker.browseFile(older, filter);
     d = openDialog();
-    ASSERT_NE(d, nullptr);
+    picker.browseFile(ref, filter);
+    EXPECT_EQ(openDialog(), d);
+    older.reset();
     d->reject();
     QCoreApplication::processEvents();
+    EXPECT_EQ(heard, (std::vector<std::string>{"select sampul.png", "cancel", "cancel"}));
 }
 
 TEST(FileReference, AFileThatChangedAfterItWasPickedFailsToRead) {
