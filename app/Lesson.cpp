@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/Sections.h"
+#include "platform/net/QtHttpClient.h"
 
 namespace lesson {
 
@@ -14,13 +15,20 @@ Lesson::Lesson(rt::ClockSource& clock, rt::Host& host, rt::Random& random,
     m_runtime = std::make_unique<rt::Runtime>(clock, host, *m_sounds, random,
                                               m_library.stageWidth(), m_library.stageHeight());
     m_runtime->setLibrary(&m_library);
+    auto net = std::make_unique<rt::QtHttpClient>(rt::QtHttpClient::Config{settings.caFile});
+    net->setTrace([rt = m_runtime.get()](nlohmann::json e) { rt->trace(std::move(e)); });
+    m_net = std::move(net);
+    m_runtime->setNet(m_net.get());
     m_root = std::make_shared<MainMC>(*m_runtime, m_library, std::move(settings));
     m_root->setTimeline(m_library.rootTimeline(kRootFrames));
     installSections(*m_root);
 }
 
 Lesson::~Lesson() {
-    // The root goes before the player that its objects report to.
+    // No reply reaches the lesson once it is being taken down; the root goes before the
+    // player that its objects report to.
+    m_runtime->setNet(nullptr);
+    m_net.reset();
     m_root.reset();
     m_runtime.reset();
 }

@@ -5,6 +5,7 @@
 
 #include "app/MainMC.h"
 #include "platform/assets/Library.h"
+#include "platform/net/Http.h"
 #include "platform/runtime/Runtime.h"
 
 namespace lesson {
@@ -34,6 +35,7 @@ private:
     rt::Library m_library;
     std::unique_ptr<rt::SoundLibrary> m_sounds;
     std::unique_ptr<rt::Runtime> m_runtime;
+    std::unique_ptr<rt::HttpClient> m_net;  // reached through runtime().net()
     std::shared_ptr<MainMC> m_root;
 };
 

@@ -22,6 +22,9 @@ namespace lesson {
 struct Settings {
     std::string serverBase = LESSON_SERVER_BASE;  // HTTPS, no trailing slash
     std::string appCode = LESSON_APP_CODE;        // for the learning-media kit
+    // A CA certificate (PEM) trusted besides the system's: only trial builds and the
+    // driver set one; the shipped app leaves it empty.
+    std::string caFile = LESSON_EXTRA_CA;
 };
 
 // The root screen: its timeline holds every screen of the lesson, and it owns all shared

@@ -67,6 +67,8 @@ void ScreenTable::runScript(const ScreenRow& row) {
             stopGroups.back().push_back(n);
     }
     size_t nextStops = 0;
+    std::vector<std::string> setups = words(row.setup);
+    size_t nextSetup = 0;
     for (const std::string& step : words(row.steps)) {
         if (step == "halt") {
             m_root.stop();
@@ -79,8 +81,8 @@ void ScreenTable::runScript(const ScreenRow& row) {
                                    row.background->volume);
         } else if (step == "stops") {
             if (nextStops < stopGroups.size()) runStops(stopGroups[nextStops++]);
-        } else if (step == "setup" && row.setup) {
-            m_root.callOperation(row.setup);
+        } else if (step == "setup") {
+            if (nextSetup < setups.size()) m_root.callOperation(setups[nextSetup++]);
         }
         if (m_root.runtime().closing()) return;
     }
@@ -126,8 +128,9 @@ std::vector<std::string> ScreenTable::check() const {
                 if (!knownName(n))
                     faults.push_back(where + ": stops \"" + n +
                                      "\", which is neither a channel field nor an operation.");
-            if (row.setup && !m_root.hasOperation(row.setup))
-                faults.push_back(where + ": no operation \"" + row.setup + "\".");
+            for (const std::string& op : words(row.setup))
+                if (!m_root.hasOperation(op))
+                    faults.push_back(where + ": no operation \"" + op + "\".");
         }
         for (const ButtonRow& row : s.buttons) {
             std::string where = std::string(s.name) + ", " + row.screen + " " + row.button;

@@ -36,7 +36,8 @@ inline Move noMove() { return {}; }
 // One row of a screens table. `steps` gives the order of the frame script's work, as
 // words: "halt" (stop the playhead), "bind" (the screen's buttons), "narration",
 // "background", "stops" (the stops on entry; a second "stops" takes those after a "|"
-// in the list) and "setup" (the named operation in `setup`).
+// in the list) and "setup" (the named operation in `setup`; where `setup` names several,
+// separated by blanks, each "setup" takes the next one).
 struct ScreenRow {
     int frame;
     const char* label;  // nullptr for a frame known by its number only

@@ -13,6 +13,7 @@
 #include "platform/qt/QtHost.h"
 #include "platform/qt/StageWindow.h"
 #include "platform/qt/WallClock.h"
+#include "platform/video/qt/QtVideoStream.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    rt::QtVideoStream::chooseBackend();
     QApplication app(argc, argv);
 
     rt::WallClock clock;
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
         lesson = std::make_unique<lesson::Lesson>(clock, host, random,
                                                   lesson::Lesson::defaultAssetsDir());
         lesson->runtime().setClipboard(&clipboard);
+        lesson->runtime().setVideoStreams([] { return std::make_shared<rt::QtVideoStream>(); });
         lesson->start();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Pelajaran tidak dapat dimulai / The lesson could not start: %s\n",

@@ -24,7 +24,7 @@ long residentKb() {
 std::unique_ptr<driver::Session> sessionOn(const std::string& label) {
     ensureQtApp();
     auto s = std::make_unique<driver::Session>(driver::Session::Options{});
-    s->command("tick 444");
+    s->command("tick 462");  // the opening and the title animation, into the menu
     if (!label.empty()) s->command("goto " + label);
     return s;
 }
@@ -84,4 +84,4 @@ BENCHMARK(BM_VisitEveryScreen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+

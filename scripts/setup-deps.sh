@@ -12,8 +12,9 @@ PACKAGES=(
   nlohmann-json3-dev libsndfile1-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev openssl
-  # the example video is made at build time from ffmpeg's test sources
-  ffmpeg
+  # the example video is made at build time from ffmpeg's test sources; the driver's
+  # video stream reads the file's length with libavformat
+  ffmpeg libavformat-dev
   # text rendering: the only font the lesson draws with
   fonts-dejavu-core fontconfig
 )

@@ -58,7 +58,8 @@ void Clip::stop() {
 }
 
 void Clip::advance() {
-    if (!m_playing || m_frame == 0) return;
+    // A clip of one frame has nowhere to go: its frame is not entered again.
+    if (!m_playing || m_frame == 0 || totalFrames() <= 1) return;
     int next = m_frame + 1;
     if (next > totalFrames()) next = 1;
     show(next);

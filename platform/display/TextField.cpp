@@ -8,7 +8,7 @@
 
 namespace rt {
 
-namespace {
+
 QFont fontFor(const TextFormat& f) {
     QFont font(QString::fromStdString(f.font));
     font.setPixelSize(std::max(1, static_cast<int>(f.size + 0.5)));
@@ -17,9 +17,6 @@ QFont fontFor(const TextFormat& f) {
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
-
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
-}  // namespace
 
 TextField::TextField() : DisplayObject(Kind::Text) {}
 TextField::~TextField() = default;
@@ -347,7 +344,6 @@ void TextField::dragTo(Point local) {
     if (!selectable && !m_editable) return;
     m_caret = positionAt(local);
     invalidate();
-    (void)isWordChar;
 }
 
 }  // namespace rt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -30,6 +31,9 @@ struct TextFormat {
     std::string align = "left";  // left, center, right
     double leading = 0;          // px between lines
 };
+
+// The font a text format draws with.
+QFont fontFor(const TextFormat& f);
 
 struct KeyInput {
     enum class Key { None, Left, Right, Up, Down, Home, End, Backspace, Delete, Enter, Tab,

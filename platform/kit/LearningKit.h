@@ -19,6 +19,8 @@ public:
     void connect(const std::string& appCode);
     bool ready() const { return m_ready; }
     bool connectRequested() const { return m_connectRequested; }
+    // The code handed to the last connect (kept by the kit, never traced).
+    const std::string& appCode() const { return m_appCode; }
 
     // Binds the kit's own tap handler, known as `handlerName`, to the child of `root`
     // with that instance name; a tap calls `handler` unless a popup of the kit is open.
@@ -42,6 +44,7 @@ private:
     std::weak_ptr<LearningKit> weakKit();
     bool m_ready = false;
     bool m_connectRequested = false;
+    std::string m_appCode;
     std::shared_ptr<DisplayObject> m_popup;
     bool m_closingPopup = false;
     int m_animTick = 0;

@@ -33,24 +33,33 @@ QBrush gradientBrush(const Gradient& g) {
     return QBrush(lg);
 }
 
+// Adds a drawing command's shape to `path`; returns false for commands that draw no shape.
+bool addShape(QPainterPath& path, const Graphics::Cmd& c) {
+    const double* v = c.v;
+    switch (c.op) {
+        case Graphics::Op::Move: path.moveTo(v[0], v[1]); return true;
+        case Graphics::Op::LineTo:
+            if (path.elementCount() == 0) path.moveTo(0, 0);
+            path.lineTo(v[0], v[1]);
+            return true;
+        case Graphics::Op::CurveTo:
+            if (path.elementCount() == 0) path.moveTo(0, 0);
+            path.quadTo(v[0], v[1], v[2], v[3]);
+            return true;
+        case Graphics::Op::Rect: path.addRect(v[0], v[1], v[2], v[3]); return true;
+        case Graphics::Op::RoundRect:
+            path.addRoundedRect(v[0], v[1], v[2], v[3], v[4] / 2, v[5] / 2);
+            return true;
+        case Graphics::Op::Circle: path.addEllipse(QPointF(v[0], v[1]), v[2], v[2]); return true;
+        case Graphics::Op::Ellipse: path.addEllipse(v[0], v[1], v[2], v[3]); return true;
+        default: return false;
+    }
+}
+
 // Builds the outline of a drawing (for masks).
 void addOutline(QPainterPath& out, const Graphics& g, const QTransform& t) {
     QPainterPath path;
-    for (auto& c : g.commands()) {
-        const double* v = c.v;
-        switch (c.op) {
-            case Graphics::Op::Move: path.moveTo(v[0], v[1]); break;
-            case Graphics::Op::LineTo: path.lineTo(v[0], v[1]); break;
-            case Graphics::Op::CurveTo: path.quadTo(v[0], v[1], v[2], v[3]); break;
-            case Graphics::Op::Rect: path.addRect(v[0], v[1], v[2], v[3]); break;
-            case Graphics::Op::RoundRect:
-                path.addRoundedRect(v[0], v[1], v[2], v[3], v[4] / 2, v[5] / 2);
-                break;
-            case Graphics::Op::Circle: path.addEllipse(QPointF(v[0], v[1]), v[2], v[2]); break;
-            case Graphics::Op::Ellipse: path.addEllipse(v[0], v[1], v[2], v[3]); break;
-            default: break;
-        }
-    }
+    for (auto& c : g.commands()) addShape(path, c);
     out.addPath(t.map(path));
 }
 
@@ -98,37 +107,14 @@ void paintGraphics(QPainter& p, const Graphics& g) {
                 flush();
                 pen = QPen(Qt::NoPen);
                 break;
-            case Graphics::Op::Move: path.moveTo(v[0], v[1]); break;
-            case Graphics::Op::LineTo:
-                if (path.elementCount() == 0) path.moveTo(0, 0);
-                path.lineTo(v[0], v[1]);
-                break;
-            case Graphics::Op::CurveTo:
-                if (path.elementCount() == 0) path.moveTo(0, 0);
-                path.quadTo(v[0], v[1], v[2], v[3]);
-                break;
-            case Graphics::Op::Rect: path.addRect(v[0], v[1], v[2], v[3]); break;
-            case Graphics::Op::RoundRect:
-                path.addRoundedRect(v[0], v[1], v[2], v[3], v[4] / 2, v[5] / 2);
-                break;
-            case Graphics::Op::Circle: path.addEllipse(QPointF(v[0], v[1]), v[2], v[2]); break;
-            case Graphics::Op::Ellipse: path.addEllipse(v[0], v[1], v[2], v[3]); break;
             case Graphics::Op::EndFill:
                 flush();
                 filling = false;
                 break;
+            default: addShape(path, c); break;
         }
     }
     flush();
-}
-
-QFont fontOf(const TextFormat& f) {
-    QFont font(QString::fromStdString(f.font));
-    font.setPixelSize(std::max(1, static_cast<int>(f.size + 0.5)));
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
 }
 
 void paintText(QPainter& p, const TextField& t, bool caretOn) {
@@ -144,7 +130,7 @@ void paintText(QPainter& p, const TextField& t, bool caretOn) {
     p.setClipRect(box.adjusted(1, 1, -1, -1), Qt::IntersectClip);
     const TextFormat& f = t.format();
     if (t.text().isEmpty() && !t.focused() && !t.placeholder.isEmpty()) {
-        p.setFont(fontOf(f));
+        p.setFont(fontFor(f));
         p.setPen(colour(0x9E9E9E, 1));
         p.drawText(box.adjusted(TextField::kPadding + 4, TextField::kPadding, 0, 0),
                    Qt::AlignLeft | Qt::AlignTop, t.placeholder);
@@ -214,7 +200,9 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
     } else if (auto* bm = dynamic_cast<const Bitmap*>(&o)) {
         if (bm->image && !bm->image->isNull()) {
             p.setRenderHint(QPainter::SmoothPixmapTransform, bm->smoothing);
-            p.drawImage(QPointF(0, 0), *bm->image);
+            // Into the object's own box: a picture's size, or a video surface's.
+            Rect r = bm->contentBounds();
+            p.drawImage(QRectF(r.x, r.y, r.w, r.h), *bm->image);
         }
     }
     for (auto& c : o.children()) paintObject(p, *c, own, a, caretOn);

@@ -15,9 +15,11 @@
 #include "platform/host/Host.h"
 #include "platform/sound/Sound.h"
 #include "platform/time/Scheduler.h"
+#include "platform/video/VideoStream.h"
 
 namespace rt {
 
+class HttpClient;
 class Library;
 
 // The player: the stage and its root clip, the 30-a-second tick, timers and delayed
@@ -44,6 +46,12 @@ public:
     Random& random() { return m_random; }
     void setLibrary(const Library* lib) { m_library = lib; }
     const Library* library() const { return m_library; }
+    // How video streams are made in this run; set by whoever builds the runtime.
+    void setVideoStreams(VideoStreamFactory f) { m_videoStreams = std::move(f); }
+    const VideoStreamFactory& videoStreams() const { return m_videoStreams; }
+    // The HTTP client of the run, set by whoever builds the runtime; nullptr when none.
+    HttpClient* net() const { return m_net; }
+    void setNet(HttpClient* client) { m_net = client; }
 
     int64_t nowUs() const { return m_clock.nowUs(); }
     // The millisecond clock: milliseconds since the app started.
@@ -120,6 +128,8 @@ private:
     Host& m_host;
     Random& m_random;
     const Library* m_library = nullptr;
+    VideoStreamFactory m_videoStreams;
+    HttpClient* m_net = nullptr;
     Scheduler m_scheduler;
     Mixer m_mixer;
     std::shared_ptr<Stage> m_stage;

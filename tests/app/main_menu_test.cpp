@@ -9,14 +9,18 @@ namespace {
 std::unique_ptr<driver::Session> atMenu() {
     ensureQtApp();
     auto s = std::make_unique<driver::Session>(driver::Session::Options{});
-    s->command("tick 444");
+    // The opening plays into frame 303 on tick 302; the title's exit burst comes on tick
+    // 422 (t = 4000 ms) and its stars live below 40 ticks, so "menu" follows by tick 462.
+    s->command("tick 462");
     return s;
 }
 
 std::vector<std::string> handlersOf(driver::Session& s, const char* ev) {
     std::vector<std::string> out;
-    for (auto& e : s.eventsOf(ev)) out.push_back(e["obj"].get<std::string>() + ":" +
-                                                 e["handler"].get<std::string>());
+    for (auto& e : s.eventsOf(ev)) {
+        if (e["input"] != "tap") continue;  // the title animation binds the root's tick
+        out.push_back(e["obj"].get<std::string>() + ":" + e["handler"].get<std::string>());
+    }
     return out;
 }
 
@@ -140,7 +144,7 @@ TEST(Lesson, TheTablesMatchTheContent) {
     ensureQtApp();
     driver::Session s(driver::Session::Options{});
     EXPECT_TRUE(s.root().screens().check().empty());
-    EXPECT_GE(s.root().scriptCount(), 86);
+    EXPECT_EQ(s.root().scriptCount(), 88);
 }
 
 }  // namespace

@@ -165,3 +165,25 @@ TEST(Library, AClipFilledFromTwoFilesHasTheObjectsOfBoth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Timeline, APlayingClipLoopsButOneOfASingleFrameDoesNotRunItsScriptAgain) {
+    MiniPlayer p;
+    p.makeRoot(1, {});
+    p.start();
+    int single = 0, looped = 0;
+    auto one = std::make_shared<rt::Clip>();
+    one->addFrameScript(1, [&] { ++single; });
+    auto three = std::make_shared<rt::Clip>(std::make_shared<rt::Timeline>(rt::Timeline{3, {}, {}}));
+    three->addFrameScript(1, [&] { ++looped; });
+    p.root->addChild(one);
+    p.root->addChild(three);
+    one->start();
+    three->start();
+    p.ticks(6);
+    EXPECT_EQ(single, 1);
+    EXPECT_EQ(looped, 3);  // frame 1 at the start, then after each pass of three frames
+}
+
+}  // namespace

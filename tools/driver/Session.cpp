@@ -6,6 +6,8 @@
 
 #include "platform/display/Widgets.h"
 #include "platform/render/Renderer.h"
+#include "platform/video/VirtualVideoStream.h"
+#include "tools/driver/NetCommands.h"
 #include "tools/driver/PickerCommands.h"
 
 namespace driver {
@@ -37,6 +39,7 @@ void Session::addCommand(const std::string& word, Command c) { extraCommands()[w
 
 Session::Session(Options options)
     : m_options(std::move(options)), m_random(m_options.seed) {
+    addNetCommands();
     installPickerCommands(*this);
     std::string assets = m_options.assetsDir.empty() ? lesson::Lesson::defaultAssetsDir()
                                                       : m_options.assetsDir;
@@ -44,6 +47,7 @@ Session::Session(Options options)
                                                 m_options.settings);
     runtime().setTrace(this);
     runtime().setTraceTicks(m_options.traceTicks);
+    runtime().setVideoStreams([this] { return std::make_shared<rt::VirtualVideoStream>(runtime()); });
     m_lesson->start();
 }
 
@@ -193,6 +197,8 @@ bool Session::command(const std::string& rawLine) {
         return true;
     }
     try {
+        // Replies that have arrived meanwhile are delivered before time moves on.
+        if (word == "tick" || word == "wait") processPendingEvents();
         if (word == "tick") {
             int64_t n = static_cast<int64_t>(number(0, 1));
             int64_t target = (runtime().ticks() + n) * 1000000 / rt::Runtime::kFrameRate;

@@ -1,0 +1,183 @@
+#include "app/media/Particles.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "app/MainMC.h"
+
+namespace lesson {
+
+namespace {
+constexpr const char* kPernah = "mc_pernah";
+constexpr const char* kAyoo = "mc_ayoo";
+}  // namespace
+
+Particles::Particles(MainMC& root) : m_root(root) {
+    for (const char* symbol : {kPernah, kAyoo})
+        root.registerClipClass(symbol, [] { return std::make_shared<ParticleClip>(); });
+}
+
+double Particles::r() {
+    return m_root.runtime().random().next();
+}
+double Particles::stageW() const {
+    return m_root.runtime().stage().stageWidth();
+}
+double Particles::stageH() const {
+    return m_root.runtime().stage().stageHeight();
+}
+
+std::shared_ptr<ParticleClip> Particles::makeClip(const char* symbol) {
+    auto clip = std::dynamic_pointer_cast<ParticleClip>(m_root.library().make(symbol));
+    if (!clip) throw std::logic_error(std::string("the symbol ") + symbol + " is no clip");
+    // Taps go through to the page's buttons under the particles.
+    clip->mouseEnabled = false;
+    clip->mouseChildren = false;
+    return clip;
+}
+
+void Particles::removeAll(Clips& clips) {
+    for (auto it = clips.rbegin(); it != clips.rend(); ++it)
+        if ((*it)->parent() == &m_root) m_root.removeChild(it->get());
+    clips.clear();
+}
+
+// ---- mc_pernah -------------------------------------------------------------------------
+
+void Particles::setupParticlesPernah() {
+    TOTAL_PERNAH = kTotal;
+    particlesPernah.clear();
+    timerDelayPernah = std::make_shared<rt::Timer>(kDelayPernahMs, 1);
+    timerDelayPernah->name = "timerDelayPernah";
+    timerDelayPernah->bind(rt::ev::timerComplete, "mulaiParticlesPernah",
+                           [this](rt::Event&) { mulaiParticlesPernah(); });
+    timerDelayPernah->start();
+}
+
+void Particles::mulaiParticlesPernah() {
+    // Held here: the handler runs from inside the timer it unbinds itself from.
+    auto timer = timerDelayPernah;
+    if (timer) {
+        timer->stop();
+        timer->unbind(rt::ev::timerComplete, "mulaiParticlesPernah");
+    }
+    createParticlesPernah();
+    m_root.bind(rt::ev::tick, "updateParticlesPernah",
+                [this](rt::Event&) { updateParticlesPernah(); });
+}
+
+void Particles::createParticlesPernah() {
+    double w = stageW(), h = stageH();
+    for (int i = 0; i < TOTAL_PERNAH; ++i) {
+        auto p = makeClip(kPernah);
+        p->x = w * r();
+        p->y = h + 10 * r();
+        p->scaleX = p->scaleY = 0.3 + 0.7 * r();
+        p->alpha = 0.6 + 0.4 * r();
+        p->speedY = 2 + 4 * r();
+        p->speedX = -1 + 2 * r();
+        m_root.addChild(p);
+        particlesPernah.push_back(p);
+    }
+}
+
+void Particles::spawnNewPernah() {
+    auto p = makeClip(kPernah);
+    p->x = stageW() * r();
+    p->y = stageH() + 100;
+    p->scaleX = p->scaleY = 0.3 + 0.7 * r();
+    p->alpha = 1;
+    p->speedY = 2 + 4 * r();
+    p->speedX = -1 + 2 * r();
+    m_root.addChild(p);
+    particlesPernah.push_back(p);
+}
+
+void Particles::updateParticlesPernah() {
+    // Last to first, so that replacements joining the end wait for the next tick.
+    for (size_t i = particlesPernah.size(); i-- > 0;) {
+        auto p = particlesPernah[i];
+        p->y -= p->speedY;
+        p->x += p->speedX;
+        p->alpha -= 0.01;
+        if (p->y < -100 || p->alpha <= 0) {
+            if (p->parent() == &m_root) m_root.removeChild(p.get());
+            particlesPernah.erase(particlesPernah.begin() + static_cast<std::ptrdiff_t>(i));
+            spawnNewPernah();
+        }
+    }
+}
+
+void Particles::stopParticlesPernah() {
+    if (timerDelayPernah) {
+        timerDelayPernah->stop();
+        timerDelayPernah->unbind(rt::ev::timerComplete, "mulaiParticlesPernah");
+    }
+    m_root.unbind(rt::ev::tick, "updateParticlesPernah");
+    removeAll(particlesPernah);
+}
+
+// ---- mc_ayoo ---------------------------------------------------------------------------
+
+void Particles::startParticles() {
+    TOTAL = kTotal;
+    if (!particles.empty()) stopParticles();
+    particles.clear();
+    FADE_ZONE = kFadeZone;
+    createParticles();
+    m_root.bind(rt::ev::tick, "updateParticles", [this](rt::Event&) { updateParticles(); });
+}
+
+void Particles::createParticles() {
+    double h = stageH();
+    double w = stageW() / TOTAL;  // px, one column
+    for (int i = 0; i < TOTAL; ++i) {
+        auto p = makeClip(kAyoo);
+        p->x = i * w + w * r();
+        p->y = h + 300 * r();
+        p->scaleX = p->scaleY = 0.8 + 1.2 * r();
+        p->baseAlpha = 0.6 + 0.4 * r();
+        p->alpha = p->baseAlpha;
+        p->speedY = 2 + 4 * r();
+        p->speedX = -1 + 2 * r();
+        m_root.addChild(p);
+        particles.push_back(p);
+    }
+}
+
+void Particles::spawnNew() {
+    auto p = makeClip(kAyoo);
+    p->x = stageW() * r();
+    p->y = stageH() + 50 + 100 * r();
+    p->scaleX = p->scaleY = 0.8 + 1.2 * r();
+    p->baseAlpha = 0.6 + 0.4 * r();
+    p->alpha = p->baseAlpha;
+    p->speedY = 2 + 4 * r();
+    p->speedX = -1 + 2 * r();
+    m_root.addChild(p);
+    particles.push_back(p);
+}
+
+void Particles::updateParticles() {
+    for (size_t i = particles.size(); i-- > 0;) {
+        auto p = particles[i];
+        p->y -= p->speedY;
+        p->x += p->speedX;
+        if (p->y < FADE_ZONE)
+            p->alpha = p->baseAlpha * std::max(0.0, p->y / FADE_ZONE);
+        else
+            p->alpha = p->baseAlpha;
+        if (p->y < -50) {
+            if (p->parent() == &m_root) m_root.removeChild(p.get());
+            particles.erase(particles.begin() + static_cast<std::ptrdiff_t>(i));
+            spawnNew();
+        }
+    }
+}
+
+void Particles::stopParticles() {
+    m_root.unbind(rt::ev::tick, "updateParticles");
+    removeAll(particles);
+}
+
+}  // namespace lesson

@@ -1,0 +1,614 @@
+// The video screen's player, through the driver on the virtual clock, and the Qt
+// Multimedia stream playing the real file.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <cmath>
+
+#include "app/media/VideoPlayer.h"
+#include "platform/video/MediaProbe.h"
+#include "platform/video/VirtualVideoStream.h"
+#include "platform/video/qt/QtVideoStream.h"
+#include "tests/QtApp.h"
+#include "tools/driver/Session.h"
+
+namespace {
+
+using lesson::VideoPlayer;
+using nlohmann::json;
+
+std::string videoFile() {
+    return QDir(QCoreApplication::applicationDirPath())
+        .absoluteFilePath("DivoDidivoZadAR4.mp4")
+        .toStdString();
+}
+
+// A virtual stream that opens another file than the one it is asked for.
+class RedirectedStream : public rt::VirtualVideoStream {
+public:
+    RedirectedStream(rt::Runtime& r, std::string file, double metadataDelayMs = 0)
+        : VirtualVideoStream(r, metadataDelayMs), m_file(std::move(file)) {}
+    void play(const std::string&) override { VirtualVideoStream::play(m_file); }
+
+private:
+    std::string m_file;
+};
+
+struct VideoScreen : ::testing::Test {
+    std::unique_ptr<driver::Session> s;
+
+    // The app has run a second when the video screen is entered, as it always has in a
+    // real run, so that the first tap is not taken for the second of a double tap.
+    void enter() {
+        ensureQtApp();
+        if (!s) s = std::make_unique<driver::Session>(driver::Session::Options{});
+        s->command("tick 30");
+        s->command("play contoh5");
+        s->command("tick 1");
+    }
+    VideoPlayer& player() { return s->root().part<VideoPlayer>(); }
+    rt::Stage& stage() { return s->runtime().stage(); }
+
+    // The stream's requests in the trace, as "op value".
+    std::vector<std::string> ops(const char* only = nullptr) {
+        std::vector<std::string> out;
+        for (auto& e : s->eventsOf("video")) {
+            if (only && e["op"] != only) continue;
+            std::string v = e["value"].dump();
+            if (e["value"].is_number()) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%.2f", e["value"].get<double>());
+                v = buf;
+            }
+            out.push_back(e["op"].get<std::string>() + " " + v);
+        }
+        return out;
+    }
+    // Seeks the paused stream to `t` s and runs one tick.
+    void pauseAt(double t) {
+        player().ns->pause();
+        player().ns->seek(t);
+        s->command("tick 1");
+    }
+    void tapAt(double x, double y) {
+        s->command("tapxy " + std::to_string(x) + " " + std::to_string(y));
+    }
+    std::string subtitle() { return player().subtitleTF->textUtf8(); }
+};
+
+// ---- the overlay ------------------------------------------------------------------------
+
+struct Box {
+    const char* field;
+    double x, y, w, h;
+    uint32_t colour;
+    double alpha;
+};
+
+rt::Rect filledRect(const rt::Graphics& g, uint32_t* colour, double* alpha) {
+    for (auto& c : g.commands()) {
+        if (c.op == rt::Graphics::Op::Fill) {
+            *colour = c.colour.rgb;
+            *alpha = c.colour.alpha;
+        }
+        if (c.op == rt::Graphics::Op::Rect) return rt::Rect::of(c.v[0], c.v[1], c.v[2], c.v[3]);
+    }
+    return rt::Rect::none();
+}
+
+TEST_F(VideoScreen, TheOverlayIsLaidOutAsDrawnForAnyStageSize) {
+    enter();
+    for (auto [W, H] : {std::pair{1280.0, 720.0}, {1024.0, 768.0}}) {
+        s->command("resize " + std::to_string(int(W)) + " " + std::to_string(int(H)));
+        // The new size counts from the next tick on.
+        if (W == 1024) {
+            uint32_t c;
+            double a;
+            EXPECT_EQ(filledRect(player().controls->graphics(), &c, &a).w, 1280);
+        }
+        s->command("tick 1");
+        const double y0 = H - 100;
+        double p = player().ns->time() / player().duration;
+        const Box boxes[] = {
+            {"controls", 0, y0, W, 100, 0x000000, 0.3},
+            {"progressBar", W / 4, y0 + 40, W / 2, 8, 0x555555, 1},
+            {"progressFill", W / 4, y0 + 40, W / 2 * p, 8, 0x4CAF50, 1},
+            {"volumeBar", W - 180, y0 + 40, 150, 6, 0x999999, 1},
+            {"volumeFill", W - 180, y0 + 40, 150, 6, 0x00FF00, 1},
+        };
+        for (const Box& b : boxes) {
+            SCOPED_TRACE(b.field);
+            auto* o = s->find(b.field);
+            ASSERT_NE(o, nullptr);
+            uint32_t colour = 0;
+            double alpha = 0;
+            rt::Rect r = filledRect(o->graphics(), &colour, &alpha);
+            EXPECT_DOUBLE_EQ(r.x, b.x);
+            EXPECT_DOUBLE_EQ(r.y, b.y);
+            EXPECT_NEAR(r.w, b.w, 1e-9);
+            EXPECT_DOUBLE_EQ(r.h, b.h);
+            EXPECT_EQ(colour, b.colour);
+            EXPECT_DOUBLE_EQ(alpha, b.alpha);
+        }
+        EXPECT_DOUBLE_EQ(player().subtitleTF->x, (W - 800) / 2);
+        EXPECT_DOUBLE_EQ(player().subtitleTF->y, y0 - 40);
+        EXPECT_DOUBLE_EQ(player().btnPlay->x, 60);
+        EXPECT_DOUBLE_EQ(player().btnPlay->y, y0 + 50);
+        EXPECT_DOUBLE_EQ(player().btnPause->x, 120);
+        EXPECT_DOUBLE_EQ(player().btnPause->y, y0 + 50);
+        EXPECT_DOUBLE_EQ(player().vid->boxWidth(), W);
+        EXPECT_DOUBLE_EQ(player().vid->boxHeight(), H);
+    }
+}
+
+TEST_F(VideoScreen, TheSurfaceLiesLowestTheOverlayTopmostInItsOrderAndTheStageIsSwitched) {
+    enter();
+    auto& root = s->root();
+    EXPECT_EQ(root.children().front().get(), player().vid.get());
+    EXPECT_EQ(root.children().back().get(), player().controls.get());
+    std::vector<std::string> order;
+    for (auto& c : player().controls->children()) order.push_back(c->name);
+    EXPECT_EQ(order, (std::vector<std::string>{"progressBar", "progressFill", "volumeBar",
+                                               "volumeFill", "subtitleTF", "btnPlay", "btnPause"}));
+    EXPECT_EQ(stage().scaleMode(), "noScale");
+    EXPECT_EQ(stage().align(), "TL");
+    EXPECT_EQ(player().originalScaleMode, "showAll");
+    EXPECT_EQ(player().originalAlign, "");
+    // The stage's handlers, in the order they run for a tap and a move.
+    EXPECT_EQ(stage().handlers("tap"),
+              (std::vector<std::string>{"handleDoubleTap", "showControls"}));
+    EXPECT_EQ(stage().handlers("pointerMove"), (std::vector<std::string>{"showControls"}));
+    // The icon buttons: a rounded 50 x 50 square about their origin with a white glyph.
+    for (auto& [b, glyph, colour] :
+         {std::tuple{player().btnPlay, "▶", 0x4CAF50u}, {player().btnPause, "❚❚", 0xF44336u}}) {
+        EXPECT_TRUE(b->handCursor);
+        auto& cmds = b->graphics().commands();
+        auto rr = std::find_if(cmds.begin(), cmds.end(),
+                               [](auto& c) { return c.op == rt::Graphics::Op::RoundRect; });
+        ASSERT_NE(rr, cmds.end());
+        EXPECT_EQ(std::vector<double>(rr->v, rr->v + 6),
+                  (std::vector<double>{-25, -25, 50, 50, 12, 12}));
+        EXPECT_EQ(cmds.front().colour.rgb, colour);
+        auto* t = dynamic_cast<rt::TextField*>(b->children().at(0).get());
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->textUtf8(), glyph);
+        EXPECT_EQ(t->format().colour, 0xFFFFFFu);
+        EXPECT_FALSE(t->selectable);
+        EXPECT_DOUBLE_EQ(t->x, -12);
+        EXPECT_DOUBLE_EQ(t->y, -15);
+    }
+    // A tap on a fill reaches its track.
+    auto& r = s->runtime();
+    EXPECT_EQ(r.hitTest(321, 720 - 60 + 4), player().progressBar.get());
+    EXPECT_EQ(r.hitTest(1101, 720 - 60 + 3), player().volumeBar.get());
+}
+
+// ---- subtitles --------------------------------------------------------------------------
+
+TEST_F(VideoScreen, EachCueShowsWithBothOfItsEndsAndNothingAfterTheLast) {
+    enter();
+    const std::pair<double, const char*> cases[] = {
+        {0, "Ini contoh teks cerita"},
+        {4.9, "Ini contoh teks cerita"},
+        {5, "Ini contoh teks cerita"},
+        {5.1, "Perhatikan perjalanan hidup tokoh"},
+        {10, "Perhatikan perjalanan hidup tokoh"},
+        {12, "Catat poin penting dari cerita"},
+        {15, "Catat poin penting dari cerita"},
+        {15.1, ""},
+        {4.9, "Ini contoh teks cerita"},
+    };
+    for (auto [t, text] : cases) {
+        pauseAt(t);
+        EXPECT_EQ(subtitle(), text) << "at " << t << " s";
+    }
+    // The trace names each change once.
+    std::vector<std::string> shown;
+    for (auto& e : s->eventsOf("subtitle")) shown.push_back(e["text"]);
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Ini contoh teks cerita", "Perhatikan perjalanan hidup tokoh",
+                         "Catat poin penting dari cerita", "", "Ini contoh teks cerita"}));
+}
+
+// ---- the double tap ---------------------------------------------------------------------
+
+TEST_F(VideoScreen, TwoTapsCloserThan300MsSkipAndTheFirstTapNeverDoes) {
+    enter();
+    s->command("tick 90");  // 3 s in
+    s->clearEvents();
+    tapAt(900, 300);
+    EXPECT_TRUE(ops("seek").empty());
+    s->command("wait 299");
+    tapAt(900, 300);
+    ASSERT_EQ(ops("seek").size(), 1u);
+    EXPECT_NEAR(player().ns->time(), 3.0 + 0.299 + 10, 0.05);
+    s->command("wait 300");
+    tapAt(900, 300);
+    EXPECT_EQ(ops("seek").size(), 1u);
+    EXPECT_EQ(player().lastTapTime, s->runtime().nowMs());
+}
+
+TEST_F(VideoScreen, ADoubleTapOnTheMiddleSkipsForward) {
+    enter();
+    s->command("tick 60");
+    double t0 = player().ns->time();
+    tapAt(640, 300);  // exactly the middle of the stage
+    s->command("wait 100");
+    tapAt(640, 300);
+    ASSERT_EQ(ops("seek").size(), 1u);
+    EXPECT_NEAR(player().ns->time(), t0 + 0.1 + 10, 1e-6);
+}
+
+TEST_F(VideoScreen, ThreeQuickTapsSkipTwice) {
+    enter();
+    player().ns->seek(17);
+    s->command("tick 1");
+    s->clearEvents();
+    for (int i = 0; i < 3; ++i) {
+        tapAt(300, 300);
+        s->command("wait 100");
+    }
+    EXPECT_EQ(ops("seek"), (std::vector<std::string>{"seek 7.13", "seek 0.00"}));
+    EXPECT_NEAR(player().ns->time(), 0.1, 1e-6);
+}
+
+TEST_F(VideoScreen, ABackSkipInTheFirstTenSecondsGoesToZero) {
+    enter();
+    s->command("tick 60");
+    s->clearEvents();
+    tapAt(200, 300);
+    s->command("wait 50");
+    tapAt(200, 300);
+    EXPECT_EQ(ops("seek"), (std::vector<std::string>{"seek 0.00"}));
+    EXPECT_NEAR(player().ns->time(), 0, 1e-9);
+}
+
+TEST_F(VideoScreen, TwoQuickTapsOnPlayResumeAndSkipBackForThePlayButtonIsOnTheLeft) {
+    enter();
+    s->command("tick 360");  // 12 s in
+    s->command("tap btnPause");
+    ASSERT_TRUE(player().ns->paused());
+    double t = player().ns->time();
+    s->command("wait 400");
+    s->clearEvents();
+    s->command("tap btnPlay");
+    s->command("wait 100");
+    s->command("tap btnPlay");
+    auto all = ops();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].rfind("resume", 0), 0u);
+    EXPECT_EQ(all[1].rfind("resume", 0), 0u);  // already playing: changes nothing
+    EXPECT_EQ(all[2].rfind("seek", 0), 0u);
+    EXPECT_FALSE(player().ns->paused());
+    EXPECT_NEAR(player().ns->time(), t + 0.1 - 10, 0.01);
+}
+
+TEST_F(VideoScreen, AForwardSkipNearTheEndEndsPlayAndContoh6Follows200MsAfter) {
+    enter();
+    s->command("tick 450");  // 15 s in
+    s->clearEvents();
+    tapAt(900, 300);
+    s->command("wait 100");
+    tapAt(900, 300);
+    EXPECT_EQ(ops("seek"), (std::vector<std::string>{"seek 20.00"}));
+    int endAt = s->runtime().nowMs();
+    s->command("wait 0");  // the stream reports from the event loop
+    EXPECT_EQ(ops("close").size(), 1u);
+    EXPECT_EQ(s->root().currentFrame(), 3143);
+    s->command("wait 199");
+    EXPECT_EQ(s->root().currentFrame(), 3143);
+    s->command("wait 1");
+    EXPECT_EQ(s->root().currentLabel(), "contoh6");
+    auto moves = s->eventsOf("move");
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.front()["t"].get<int>() - endAt, 200);
+}
+
+TEST_F(VideoScreen, AForwardDoubleTapBeforeTheLengthIsKnownDoesNothing) {
+    ensureQtApp();
+    s = std::make_unique<driver::Session>(driver::Session::Options{});
+    s->runtime().setVideoStreams(
+        [this] { return std::make_shared<RedirectedStream>(s->runtime(), videoFile(), 2000); });
+    enter();
+    s->command("tick 30");
+    ASSERT_EQ(player().duration, 0);
+    s->clearEvents();
+    tapAt(900, 300);
+    s->command("wait 50");
+    tapAt(900, 300);
+    EXPECT_TRUE(ops("seek").empty());
+    s->command("wait 50");
+    tapAt(200, 300);  // a back skip still works: to 0
+    EXPECT_EQ(ops("seek"), (std::vector<std::string>{"seek 0.00"}));
+    s->command("wait 400");
+    tapAt(800, 664);  // the track waits for the length too
+    EXPECT_EQ(ops("seek").size(), 1u);
+    s->command("tick 60");
+    EXPECT_DOUBLE_EQ(player().duration, 20);
+}
+
+// ---- the progress track -----------------------------------------------------------------
+
+TEST_F(VideoScreen, TapsOnTheProgressTrackSeekByThePointersPlaceOnIt) {
+    enter();
+    s->command("tick 300");  // 10 s in: half the track is filled
+    s->clearEvents();
+    tapAt(320, 664);  // the left end
+    s->command("wait 400");
+    tapAt(480, 664);  // on the filled quarter: back
+    s->command("wait 400");
+    tapAt(960, 664);  // the right end
+    EXPECT_EQ(ops("seek"), (std::vector<std::string>{"seek 0.00", "seek 5.00", "seek 20.00"}));
+    s->command("wait 0");
+    EXPECT_EQ(ops("close").size(), 1u);
+    s->command("wait 200");
+    EXPECT_EQ(s->root().currentLabel(), "contoh6");
+}
+
+TEST_F(VideoScreen, TheFillNeverRunsPastItsTrack) {
+    ensureQtApp();
+    s = std::make_unique<driver::Session>(driver::Session::Options{});
+    // A stream whose clock runs past the length its metadata give.
+    struct Overrunning : RedirectedStream {
+        using RedirectedStream::RedirectedStream;
+        double time() const override { return RedirectedStream::time() * 3; }
+    };
+    s->runtime().setVideoStreams(
+        [this] { return std::make_shared<Overrunning>(s->runtime(), videoFile()); });
+    enter();
+    s->command("tick 300");
+    ASSERT_GT(player().ns->time(), player().duration);
+    uint32_t c;
+    double a;
+    EXPECT_DOUBLE_EQ(filledRect(player().progressFill->graphics(), &c, &a).w, 640);
+}
+
+TEST_F(VideoScreen, ASeekDragEndingPlayLeavesNothingActingOnTheClosedStream) {
+    enter();
+    s->command("tick 30");
+    s->clearEvents();
+    s->command("down 700 664");
+    s->command("move 800 300");   // off the track: only x counts
+    s->command("move 2000 300");  // past the right end: the end of the video
+    s->command("wait 0");
+    ASSERT_EQ(ops("close").size(), 1u);
+    EXPECT_FALSE(stage().isBound("pointerMove", "seekVideo"));
+    EXPECT_FALSE(stage().isBound("pointerUp", "stopDragSeek"));
+    s->command("move 400 300");
+    s->command("up 400 300");
+    EXPECT_EQ(ops("seek"), (std::vector<std::string>{"seek 15.00", "seek 20.00"}));
+    s->command("wait 200");
+    EXPECT_EQ(s->root().currentLabel(), "contoh6");
+}
+
+// ---- the volume -------------------------------------------------------------------------
+
+TEST_F(VideoScreen, TheVolumeFollowsTheDragClampedToTheTrackAndATapAloneLeavesIt) {
+    enter();
+    auto vol = [&] { return player().ns->volume(); };
+    s->command("down 1200 663");  // on the track, at two thirds
+    s->command("up 1200 663");
+    EXPECT_DOUBLE_EQ(vol(), 1);
+    EXPECT_TRUE(ops("volume").empty());
+    const std::pair<double, double> drag[] = {{1175, 0.5}, {1000, 0}, {1130, 0.2}, {1600, 1}};
+    s->command("down 1249 663");
+    for (auto [x, v] : drag) {
+        s->command("move " + std::to_string(x) + " 500");
+        EXPECT_NEAR(vol(), v, 1e-9) << "at x " << x;
+    }
+    s->command("up 1600 500");
+    s->command("move 1120 500");
+    EXPECT_DOUBLE_EQ(vol(), 1);  // the drag is over
+    s->command("tick 1");
+    uint32_t c;
+    double a;
+    EXPECT_DOUBLE_EQ(filledRect(player().volumeFill->graphics(), &c, &a).w, 150);
+}
+
+// ---- fading -----------------------------------------------------------------------------
+
+TEST_F(VideoScreen, TheOverlayFadesFromThe91stQuietTickAndComesBackOnAMove) {
+    enter();
+    s->command("move 500 300");
+    s->command("tick 90");
+    EXPECT_DOUBLE_EQ(player().controls->alpha, 1);
+    s->command("tick 1");
+    EXPECT_NEAR(player().controls->alpha, 0.95, 1e-9);
+    s->command("tick 18");
+    EXPECT_GT(player().controls->alpha, 0);
+    s->command("tick 1");
+    EXPECT_EQ(player().controls->alpha, 0);  // the subtitle line with it
+    s->command("tick 10");
+    EXPECT_EQ(player().controls->alpha, 0);
+    s->command("move 510 300");
+    EXPECT_EQ(player().controls->alpha, 1);
+    EXPECT_EQ(player().idleTime, 0);
+}
+
+TEST_F(VideoScreen, ATapOnTheFadedPauseButtonPausesAndShowsTheOverlay) {
+    enter();
+    s->command("tick 150");
+    ASSERT_EQ(player().controls->alpha, 0);
+    s->clearEvents();
+    s->command("down 120 670");
+    s->command("up 120 670");
+    EXPECT_TRUE(player().ns->paused());
+    EXPECT_EQ(ops("pause").size(), 1u);
+    EXPECT_EQ(player().controls->alpha, 1);
+    EXPECT_DOUBLE_EQ(player().btnPause->scaleX, 0.9);
+    s->command("wait 100");
+    EXPECT_DOUBLE_EQ(player().btnPause->scaleX, 1);
+    s->command("tap btnPause");  // pausing a paused stream changes nothing
+    double t = player().ns->time();
+    s->command("tick 30");
+    EXPECT_DOUBLE_EQ(player().ns->time(), t);
+}
+
+// ---- teardown ---------------------------------------------------------------------------
+
+TEST_F(VideoScreen, TheEndTearsDownOnceAndTheSecondTeardownChangesNothing) {
+    enter();
+    s->clearEvents();
+    s->command("tick 600");  // the 20 s video plays to its end
+    s->command("wait 300");
+    ASSERT_EQ(s->root().currentLabel(), "contoh6");
+    EXPECT_EQ(stage().scaleMode(), "showAll");
+    EXPECT_EQ(stage().align(), "");
+    auto restores = s->eventsOf("stage");
+    ASSERT_EQ(restores.size(), 1u);
+    EXPECT_EQ(restores[0]["scaleMode"], "showAll");
+    EXPECT_EQ(ops("close").size(), 1u);
+    EXPECT_EQ(s->root().childIndex(player().vid.get()), -1);
+    EXPECT_EQ(s->root().childIndex(player().controls.get()), -1);
+    EXPECT_FALSE(s->root().hasBindings("tick"));
+    EXPECT_TRUE(stage().handlers("tap").empty());
+    EXPECT_TRUE(stage().handlers("pointerMove").empty());
+    // The fields keep their last objects and the saved settings.
+    EXPECT_TRUE(player().ns && player().vid && player().controls);
+    EXPECT_EQ(player().originalScaleMode, "showAll");
+}
+
+// ---- a file that cannot be played -------------------------------------------------------
+
+class UnplayableVideo : public VideoScreen, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnplayableVideo, TheOverlaySaysSoAndThePupilGoesOnToContoh6) {
+    ensureQtApp();
+    std::string file = QDir::temp().absoluteFilePath(GetParam()).toStdString();
+    if (std::string(GetParam()) == "bukan-video.mp4") {
+        QFile f(QString::fromStdString(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ini bukan berkas video\n");
+    } else {
+        QFile::remove(QString::fromStdString(file));
+    }
+    s = std::make_unique<driver::Session>(driver::Session::Options{});
+    s->runtime().setVideoStreams(
+        [this, file] { return std::make_shared<RedirectedStream>(s->runtime(), file); });
+    enter();
+    EXPECT_TRUE(player().failed());
+    EXPECT_EQ(subtitle(), VideoPlayer::kFailedMessage);
+    EXPECT_EQ(player().controls->alpha, 1);
+    EXPECT_EQ(ops("error").size(), 1u);
+    int failedAt = s->eventsOf("video").back()["t"];
+    s->command("wait " + std::to_string(VideoPlayer::kFailedHoldMs - 50));
+    EXPECT_EQ(s->root().currentFrame(), 3143);
+    EXPECT_EQ(subtitle(), VideoPlayer::kFailedMessage);
+    s->command("wait 50");
+    EXPECT_EQ(ops("close").size(), 1u);
+    EXPECT_EQ(stage().scaleMode(), "showAll");
+    s->command("wait 200");
+    EXPECT_EQ(s->root().currentLabel(), "contoh6");
+    EXPECT_EQ(s->eventsOf("move").back()["t"].get<int>() - failedAt,
+              VideoPlayer::kFailedHoldMs + VideoPlayer::kEndDelayMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Video, UnplayableVideo,
+                         ::testing::Values("tidak-ada.mp4", "bukan-video.mp4"),
+                         [](const auto& info) {
+                             return std::string(info.param[0] == 't' ? "Missing" : "NotAVideo");
+                         });
+
+// ---- the streams ------------------------------------------------------------------------
+
+TEST(VideoStreams, TheFileMadeAtBuildTimeLastsTwentySecondsByItsMetadata) {
+    rt::MediaInfo info = rt::probeMedia(videoFile());
+    ASSERT_TRUE(info.playable) << info.error;
+    EXPECT_NEAR(info.duration, 20.0, 0.05);
+    EXPECT_FALSE(rt::probeMedia("/nonexistent/video.mp4").playable);
+}
+
+// Plays the real file through Qt Multimedia, in real time, to its end-of-play status.
+TEST(VideoStreams, QtMultimediaPlaysTheRealFileToItsEnd) {
+    ensureQtApp();
+    rt::QtVideoStream ns;
+    auto surface = std::make_shared<rt::VideoSurface>();
+    ns.attach(surface);
+    double length = 0;
+    std::vector<int> statuses;
+    QEventLoop loop;
+    ns.onMetaData = [&](double s) { length = s; };
+    ns.bind(rt::ev::videoStatus, "test", [&](rt::Event& e) {
+        statuses.push_back(e.code);
+        if (e.code == rt::VideoStream::Failed) ADD_FAILURE() << e.text;
+        if (e.code != rt::VideoStream::Started) loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    ns.play(videoFile());
+    loop.exec();
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), rt::VideoStream::EndOfPlay);
+    EXPECT_NEAR(length, 20.0, 0.1);
+    EXPECT_GT(ns.framesShown(), 100);
+    EXPECT_TRUE(surface->hasPicture());
+    EXPECT_NEAR(ns.time(), length, 1e-9);
+    ns.close();
+}
+
+TEST(VideoStreams, QtMultimediaPausesAndEndsPlayWhenSeekedOntoTheEnd) {
+    ensureQtApp();
+    rt::QtVideoStream ns;
+    std::vector<int> statuses;
+    QEventLoop loop;
+    double length = 0;
+    ns.onMetaData = [&](double s) {
+        length = s;
+        loop.quit();
+    };
+    ns.bind(rt::ev::videoStatus, "test", [&](rt::Event& e) {
+        statuses.push_back(e.code);
+        if (e.code != rt::VideoStream::Started) loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    ns.play(videoFile());
+    if (length == 0) loop.exec();  // until the length is known
+    ASSERT_GT(length, 0);
+    ns.pause();
+    ns.pause();
+    EXPECT_TRUE(ns.paused());
+    ns.resume();
+    EXPECT_FALSE(ns.paused());
+    ns.setVolume(1.5);
+    EXPECT_EQ(ns.volume(), 1);
+    ns.seek(30);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), rt::VideoStream::EndOfPlay);
+    EXPECT_NEAR(ns.time(), 20, 0.1);
+    ns.close();
+    ns.seek(5);  // closed: nothing
+    EXPECT_TRUE(ns.closed());
+}
+
+TEST(VideoStreams, QtMultimediaReportsAMissingOrBrokenFileAsAFailure) {
+    ensureQtApp();
+    std::string junk = QDir::temp().absoluteFilePath("rusak.mp4").toStdString();
+    {
+        QFile f(QString::fromStdString(junk));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    for (const std::string& file : {std::string("/nonexistent/DivoDidivoZadAR4.mp4"), junk}) {
+        SCOPED_TRACE(file);
+        rt::QtVideoStream ns;
+        std::vector<int> statuses;
+        QEventLoop loop;
+        ns.bind(rt::ev::videoStatus, "test", [&](rt::Event& e) {
+            statuses.push_back(e.code);
+            if (e.code == rt::VideoStream::Failed) loop.quit();
+        });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        ns.play(file);
+        loop.exec();
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.back(), rt::VideoStream::Failed);
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), rt::VideoStream::EndOfPlay), 0);
+    }
+}
+
+}  // namespace

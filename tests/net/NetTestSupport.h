@@ -1,0 +1,44 @@
+#pragma once
+
+// What the network tests share: a recorder of a request's reports and a pump of Qt's
+// events until the client is idle.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/net/Http.h"
+#include "tests/QtApp.h"
+#include "tools/driver/NetCommands.h"
+
+namespace nettest {
+
+// The reports of one request, in order: "httpStatus 200", "complete", "ioError", ...
+struct Reports {
+    std::vector<std::string> seen;
+    std::string text;  // of the last report
+    int status = 0;
+
+    void attach(rt::HttpRequest& r) {
+        for (const char* type :
+             {rt::ev::httpStatus, rt::ev::complete, rt::ev::ioError, rt::ev::securityError})
+            r.bind(type, std::string("record_") + type, [this, type](rt::Event& e) {
+                if (std::string(type) == rt::ev::httpStatus) {
+                    status = e.code;
+                    seen.push_back(std::string(type) + " " + std::to_string(e.code));
+                } else {
+                    seen.push_back(type);
+                    text = e.text;
+                }
+            });
+    }
+};
+
+// Runs Qt's events until every request of `client` has ended (at most 20 s of wall-clock
+// time: a real peer on 127.0.0.1 answers in milliseconds).
+inline void settle(rt::HttpClient& client) {
+    ASSERT_TRUE(driver::waitForRequests(client, 20000)) << "requests still under way";
+}
+
+}  // namespace nettest

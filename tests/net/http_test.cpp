@@ -1,0 +1,349 @@
+// The HTTP client over real HTTPS, against the project's own test server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <fstream>
+#include <sstream>
+
+#include "platform/net/Json.h"
+#include "platform/net/QtHttpClient.h"
+#include "tests/net/NetTestSupport.h"
+#include "tests/net/TestServer.h"
+
+namespace {
+
+using nettest::Reports;
+using nettest::settle;
+using nlohmann::json;
+
+const std::string kDiag = "/server_api/nilai_cerita/save_diagnostik.php";
+const std::string kSave = "/server_api/cerita/save_cerita.php";
+const std::string kList = "/server_api/cerita/get_cerita.php";
+const std::string kUpload = "/server_api/cerita/upload_cover.php";
+const std::string kCovers = "/server_api/cerita/uploads/cover/";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+rt::Form pupil(const std::string& nama) {
+    return {{"nis", "0042"},
+            {"nama", nama},
+            {"kelas", "5A"},
+            {"sekolah", "SDN 1 Hijau"},
+            {"nilai", "70"}};
+}
+
+rt::Form story(const std::string& judul) {
+    return {{"user", "Kelompok Bumi"}, {"nama_sekolah", "SDN 1 Hijau"},
+            {"nama_kelompok", "Bumi"}, {"nama_anggota", "Ani, Budi"},
+            {"judul_cerita", judul},   {"isi_cerita", "Pada suatu hari...\nSungai bersih."},
+            {"cover_url", ""}};
+}
+
+class Http : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ensureQtApp();
+        s_server = new TestServer();
+    }
+    static void TearDownTestSuite() {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override { s_server->reset(); }
+
+    std::unique_ptr<rt::QtHttpClient> makeClient(int timeoutMs = 60000) {
+        return std::make_unique<rt::QtHttpClient>(
+            rt::QtHttpClient::Config{s_server->caFile(), timeoutMs});
+    }
+
+    // Runs one request to the end and returns its reports.
+    Reports run(const std::shared_ptr<rt::HttpRequest>& r, int timeoutMs = 60000) {
+        auto c = makeClient(timeoutMs);
+        Reports rep;
+        rep.attach(*r);
+        c->start(r);
+        settle(*c);
+        return rep;
+    }
+
+    static inline TestServer* s_server = nullptr;
+};
+
+TEST_F(Http, AFormPostArrivesWithItsFieldsInOrderAndNonAsciiValuesIntact) {
+    rt::Form fields = pupil("Siti Ñur Ā");
+    Reports rep = run(rt::HttpRequest::postForm(s_server->url(kDiag), fields));
+
+    ASSERT_EQ(rep.seen, (std::vector<std::string>{"httpStatus 200", "complete"}));
+    EXPECT_EQ(rt::parseJson(rep.text).value.value("success", false), true) << rep.text;
+    json seen = s_server->requests().back();
+    EXPECT_EQ(seen["type"], "application/x-www-form-urlencoded");
+    EXPECT_EQ(seen["body"], rt::formBody(fields));
+    json expected = json::array();
+    for (auto& [k, v] : fields) expected.push_back({k, v});
+    EXPECT_EQ(seen["fields"], expected);
+    EXPECT_EQ(s_server->store()["diagnostik"].back()["nama"], "Siti Ñur Ā");
+}
+
+TEST(FormBody, PercentEncodesNamesAndValuesAsUtf8InTheOrderGiven) {
+    struct Case {
+        rt::Form form;
+        const char* body;
+    } cases[] = {
+        {{{"a", "1"}, {"b", "2"}}, "a=1&b=2"},
+        {{{"b", "2"}, {"a", "1"}}, "b=2&a=1"},
+        {{{"nama", "Siti Ñur Ā"}}, "nama=Siti%20%C3%91ur%20%C4%80"},
+        {{{"x", "a&b=c+d%e/f?"}}, "x=a%26b%3Dc%2Bd%25e%2Ff%3F"},
+        {{{"ok", "AZaz09-._~"}}, "ok=AZaz09-._~"},
+        {{{"teks", "baris 1\nbaris 2"}}, "teks=baris%201%0Abaris%202"},
+        {{{"kosong", ""}, {"nilai", "66.67"}}, "kosong=&nilai=66.67"},
+        {{{"na me", "v"}}, "na%20me=v"},
+        {{}, ""},
+    };
+    for (auto& c : cases) EXPECT_EQ(rt::formBody(c.form), c.body);
+}
+
+TEST_F(Http, AnUploadStoresTheBytesSentAndItsFileNameCannotAddHeadersOrParts) {
+    // Every byte value, and lines that look like a part's boundary and headers.
+    std::string bytes;
+    for (int round = 0; round < 400; ++round)
+        for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    bytes += "\r\n--boundary\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\n";
+    std::string evilName = "sam\"pul\r\nX-Injected: 1\r\n\r\n--b.png";
+
+    Reports rep = run(rt::HttpRequest::upload(s_server->url(kUpload), {"file", evilName, bytes},
+                                              {{"filename", "sampul.png"}}));
+
+    ASSERT_EQ(rep.seen, (std::vector<std::string>{"httpStatus 200", "complete"}));
+    json reply = rt::parseJson(rep.text).value;
+    ASSERT_EQ(reply.value("success", false), true) << rep.text;
+    std::string stored = reply["filename"];
+    EXPECT_EQ(readFile(s_server->dataDir() + "/covers/" + stored), bytes);
+
+    json seen = s_server->requests().back();
+    ASSERT_EQ(seen["files"].size(), 1u);
+    EXPECT_EQ(seen["files"][0]["field"], "file");
+    EXPECT_EQ(seen["files"][0]["filename"], "sampulX-Injected: 1--b.png");
+    EXPECT_EQ(seen["files"][0]["type"], "image/png");
+    EXPECT_EQ(seen["fields"], json::array({json::array({"filename", "sampul.png"})}));
+}
+
+TEST_F(Http, AGetListsTheStoredStoriesNewestFirst) {
+    for (const char* judul : {"Sungai Kita", "Hutan Ñiur Ā"})
+        ASSERT_EQ(run(rt::HttpRequest::postForm(s_server->url(kSave), story(judul))).seen.back(),
+                  "complete");
+
+    Reports rep = run(rt::HttpRequest::get(s_server->url(kList)));
+
+    ASSERT_EQ(rep.seen, (std::vector<std::string>{"httpStatus 200", "complete"}));
+    auto parsed = rt::parseJson(rep.text);
+    ASSERT_TRUE(parsed.ok && parsed.value.is_array()) << rep.text;
+    ASSERT_GE(parsed.value.size(), 2u);
+    EXPECT_EQ(parsed.value[0]["judul_cerita"], "Hutan Ñiur Ā");
+    EXPECT_EQ(parsed.value[1]["judul_cerita"], "Sungai Kita");
+    EXPECT_EQ(parsed.value[0]["isi_cerita"], "Pada suatu hari...\nSungai bersih.");
+}
+
+// An HTTP error status is reported as the status, and the body still comes as the reply:
+// the lesson's reply rules judge the body, whatever the status.
+class HttpErrorStatus : public Http, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HttpErrorStatus, StillGivesTheBodyAfterTheStatus) {
+    std::string body = R"({"success":false,"error":"Server sibuk"})";
+    s_server->next({{"path", kDiag}, {"status", GetParam()}, {"body", body}});
+
+    Reports rep = run(rt::HttpRequest::postForm(s_server->url(kDiag), pupil("Ani")));
+
+    EXPECT_EQ(rep.seen,
+              (std::vector<std::string>{"httpStatus " + std::to_string(GetParam()), "complete"}));
+    EXPECT_EQ(rep.text, body);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, HttpErrorStatus, ::testing::Values(400, 403, 404, 500, 503));
+
+TEST_F(Http, TheServersOwnRefusalOfBadInputComesWithItsStatusAndBody) {
+    rt::Form fields = pupil("Ani");
+    fields[1].second = "   ";
+    Reports rep = run(rt::HttpRequest::postForm(s_server->url(kDiag), fields));
+    EXPECT_EQ(rep.seen, (std::vector<std::string>{"httpStatus 400", "complete"}));
+    EXPECT_EQ(rt::parseJson(rep.text).value["error"], "Data tidak lengkap: nama wajib diisi.");
+}
+
+TEST_F(Http, ADroppedConnectionIsAnIoError) {
+    // Qt sends a request again (3 more times) when a connection closes before any reply.
+    s_server->next({{"path", kDiag}, {"mode", "drop"}, {"times", 10}});
+    size_t stored = s_server->store()["diagnostik"].size();
+
+    Reports rep = run(rt::HttpRequest::postForm(s_server->url(kDiag), pupil("Ani")));
+
+    EXPECT_EQ(rep.seen, (std::vector<std::string>{"ioError"}));
+    EXPECT_FALSE(rep.text.empty());
+    EXPECT_EQ(s_server->store()["diagnostik"].size(), stored);
+    EXPECT_GE(s_server->requests().size(), 1u);
+}
+
+TEST_F(Http, AStalledServerIsAnIoErrorOnceNothingMovedForTheTransferTimeOut) {
+    s_server->next({{"path", kDiag}, {"mode", "stall"}});
+    QElapsedTimer wall;
+    wall.start();
+
+    Reports rep = run(rt::HttpRequest::postForm(s_server->url(kDiag), pupil("Ani")), 1500);
+
+    EXPECT_EQ(rep.seen, (std::vector<std::string>{"ioError"}));
+    EXPECT_NE(rep.text.find("timed out"), std::string::npos) << rep.text;
+    EXPECT_GE(wall.elapsed(), 1400);
+    EXPECT_LT(wall.elapsed(), 10000);
+}
+
+TEST_F(Http, ASlowReplyThatKeepsMovingOutlastsTheTransferTimeOut) {
+    // 4 pieces, 600 ms apart: 2.4 s in all, never 1.5 s without a byte.
+    std::string body = R"({"success":true,"id":7,"pesan":"lambat tapi sampai"})";
+    s_server->next(
+        {{"path", kDiag}, {"mode", "slow"}, {"body", body}, {"delayMs", 600}, {"chunks", 4}});
+    QElapsedTimer wall;
+    wall.start();
+
+    Reports rep = run(rt::HttpRequest::postForm(s_server->url(kDiag), pupil("Ani")), 1500);
+
+    EXPECT_EQ(rep.seen, (std::vector<std::string>{"httpStatus 200", "complete"}));
+    EXPECT_EQ(rep.text, body);
+    EXPECT_GE(wall.elapsed(), 2000);
+}
+
+TEST_F(Http, ACertificateTheClientDoesNotTrustIsASecurityErrorAndNoRequestIsSent) {
+    TestServer stranger;  // its own CA, which this client does not know
+    for (std::string ca : {s_server->caFile(), std::string()}) {
+        rt::QtHttpClient c({ca});
+        auto r = rt::HttpRequest::postForm(stranger.url(kDiag), pupil("Ani"));
+        Reports rep;
+        rep.attach(*r);
+        c.start(r);
+        settle(c);
+        EXPECT_EQ(rep.seen, (std::vector<std::string>{"securityError"})) << "CA: " << ca;
+        EXPECT_FALSE(rep.text.empty());
+    }
+    EXPECT_TRUE(stranger.requests().empty());
+    EXPECT_TRUE(stranger.store()["diagnostik"].empty());
+}
+
+TEST_F(Http, ARequestThatCannotStartThrowsAtOnceAndReportsNothing) {
+    auto c = makeClient();
+    for (const char* url :
+         {"http://127.0.0.1:9/x", "ftp://127.0.0.1/x", "bukan alamat", "", "https://"}) {
+        auto r = rt::HttpRequest::get(url);
+        Reports rep;
+        rep.attach(*r);
+        EXPECT_THROW(c->start(r), std::runtime_error) << url;
+        EXPECT_EQ(c->underWay(), 0);
+        settle(*c);
+        EXPECT_TRUE(rep.seen.empty()) << url;
+    }
+    auto once = rt::HttpRequest::get(s_server->url(kList));
+    c->start(once);
+    EXPECT_THROW(c->start(once), std::runtime_error);
+    settle(*c);
+    EXPECT_EQ(c->underWay(), 0);
+}
+
+TEST_F(Http, AReplyAfterTheRequestWasDroppedOrItsHandlersUnboundChangesNothing) {
+    auto c = makeClient();
+    for (int i = 0; i < 3; ++i)
+        s_server->next({{"path", kList}, {"mode", "normal"}, {"delayMs", 200}});
+
+    // Dropped: the handler would write into an object that is gone by then.
+    auto gone = std::make_unique<int>(0);
+    int* counter = gone.get();
+    auto dropped = rt::HttpRequest::get(s_server->url(kList));
+    for (const char* type : {rt::ev::httpStatus, rt::ev::complete, rt::ev::ioError})
+        dropped->bind(type, "writeGone", [counter](rt::Event&) { ++*counter; });
+    c->start(dropped);
+    dropped.reset();
+    gone.reset();
+
+    // Unbound before the reply comes.
+    int unboundCalls = 0;
+    auto unbound = rt::HttpRequest::get(s_server->url(kList));
+    unbound->bind(rt::ev::complete, "count", [&](rt::Event&) { ++unboundCalls; });
+    c->start(unbound);
+    unbound->unbind(rt::ev::complete, "count");
+
+    // Let go of by its own status handler: the reply that follows goes nowhere.
+    std::shared_ptr<rt::HttpRequest> holder = rt::HttpRequest::get(s_server->url(kList));
+    int afterStatus = 0;
+    holder->bind(rt::ev::httpStatus, "letGo", [&](rt::Event&) { holder.reset(); });
+    holder->bind(rt::ev::complete, "count", [&](rt::Event&) { ++afterStatus; });
+    c->start(holder);
+
+    EXPECT_EQ(c->underWay(), 3);
+    settle(*c);
+    EXPECT_EQ(unboundCalls, 0);
+    EXPECT_EQ(afterStatus, 0);
+    EXPECT_EQ(holder, nullptr);
+    EXPECT_EQ(c->underWay(), 0);
+}
+
+TEST_F(Http, AClientTakenDownWithRequestsUnderWayReportsNothing) {
+    s_server->next({{"path", kList}, {"mode", "stall"}});
+    int calls = 0;
+    auto r = rt::HttpRequest::get(s_server->url(kList));
+    for (const char* type :
+         {rt::ev::httpStatus, rt::ev::complete, rt::ev::ioError, rt::ev::securityError})
+        r->bind(type, "count", [&](rt::Event&) { ++calls; });
+    {
+        auto c = makeClient();
+        c->start(r);
+        driver::waitForRequests(*c, 300);
+        EXPECT_EQ(c->underWay(), 1);
+    }
+    driver::processPendingEvents();
+    EXPECT_EQ(calls, 0);
+    s_server->releaseStalls();
+}
+
+TEST(JsonReply, AnyJsonValueParsesAndOnlyTextThatIsNotJsonFails) {
+    struct Case {
+        const char* text;
+        bool ok;
+        json::value_t type;
+    } cases[] = {
+        {"null", true, json::value_t::null},
+        {" 42 ", true, json::value_t::number_unsigned},
+        {"-1.5", true, json::value_t::number_float},
+        {"[1,2]", true, json::value_t::array},
+        {"[]", true, json::value_t::array},
+        {R"({"success":true})", true, json::value_t::object},
+        {R"("true")", true, json::value_t::string},
+        {"true", true, json::value_t::boolean},
+        {"<html><body>500</body></html>", false, json::value_t::discarded},
+        {"", false, json::value_t::discarded},
+        {R"({"success":)", false, json::value_t::discarded},
+        {"true false", false, json::value_t::discarded},
+        {"{'success':true}", false, json::value_t::discarded},
+    };
+    for (auto& c : cases) {
+        auto r = rt::parseJson(c.text);
+        EXPECT_EQ(r.ok, c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(r.value.type(), c.type) << c.text;
+        else
+            EXPECT_FALSE(r.error.empty()) << c.text;
+    }
+}
+
+TEST(JsonReply, AValueShowsAsItsTextOrItsCompactJson) {
+    EXPECT_EQ(rt::jsonText("NIS sudah terdaftar"), "NIS sudah terdaftar");
+    EXPECT_EQ(rt::jsonText(42), "42");
+    EXPECT_EQ(rt::jsonText(true), "true");
+    EXPECT_EQ(rt::jsonText(nullptr), "");
+    EXPECT_EQ(rt::jsonText(json::parse(R"({"kode": 3, "pesan": "penuh"})")),
+              R"({"kode":3,"pesan":"penuh"})");
+    EXPECT_EQ(rt::jsonText(json::parse(R"([1, "dua"])")), R"([1,"dua"])");
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace rt {
+class HttpClient;
+}
+
+namespace driver {
+
+// The driver's command `net [MS]`: processes Qt's events until every request under way
+// has ended, for at most MS milliseconds of wall-clock time (default 30000).
+void addNetCommands();
+
+// Processes Qt's events until `client` has no request under way or `limitMs` of wall-clock
+// time have passed; returns whether every request ended. The virtual clock stands still:
+// the reports run at the lesson's current time.
+bool waitForRequests(rt::HttpClient& client, int limitMs);
+
+// Delivers whatever Qt has ready (finished replies among it) without waiting.
+void processPendingEvents();
+
+}  // namespace driver
