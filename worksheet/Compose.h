@@ -12,10 +12,6 @@
 #include "platform/picker/ImageDecoder.h"
 #include "platform/picker/Picker.h"
 
-namespace rt {
-class HttpRequest;
-}
-
 namespace worksheet {
 
 class McLkpd;
@@ -83,7 +79,8 @@ private:
     void unbindUpload(rt::FileReference* ref);
     // The two requests: the cover's upload (of `m_uploading`) and the story's save.
     void startUpload();
-    void startSave(const std::vector<std::pair<std::string, std::string>>& fields);
+    void startSave(const rt::Form& fields);
+    static rt::HttpClient& client();
     void dropSaveRequest();
     void showCoverHint();
 

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "platform/display/Widgets.h"
+#include "platform/net/Http.h"
+#include "platform/net/Json.h"
+#include "platform/runtime/Runtime.h"
 #include "worksheet/Compose.h"
 #include "worksheet/McLkpd.h"
 
@@ -33,11 +36,11 @@ bool has(const nlohmann::json& reply, const char* key) {
     return reply.is_object() && reply.contains(key) && !reply[key].is_null();
 }
 
-// A value as a message shows it: a text as itself, anything else as its JSON.
-std::string textOf(const nlohmann::json& v) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_null()) return {};
-    return v.dump();
+// Parses a reply; throws with the parser's message when it is not JSON.
+nlohmann::json parseReply(const std::string& text) {
+    rt::JsonResult r = rt::parseJson(text);
+    if (!r.ok) throw std::runtime_error(r.error);
+    return r.value;
 }
 
 std::string textOfField(McLkpd& clip, const char* name) {
@@ -80,10 +83,10 @@ void Compose::uploadSelesai(rt::Event& e) {
     m_uploading = nullptr;
     m_clip.log("Response upload: " + e.text);
     try {
-        nlohmann::json reply = nlohmann::json::parse(e.text);
+        nlohmann::json reply = parseReply(e.text);
         if (reply.is_object() && reply.contains("success") && counts(reply["success"]) &&
             has(reply, "filename")) {
-            coverFileName = textOf(reply["filename"]);
+            coverFileName = rt::jsonText(reply["filename"]);
             m_clip.log("Upload cover berhasil.");
             m_clip.log("Filename server: " + coverFileName);
             // Only the "loading" popup of this send is rewritten; anything else on show
@@ -95,7 +98,7 @@ void Compose::uploadSelesai(rt::Event& e) {
             return;
         }
         std::string message =
-            has(reply, "error") ? textOf(reply["error"]) : "Cover gagal dikirim ke server.";
+            has(reply, "error") ? rt::jsonText(reply["error"]) : "Cover gagal dikirim ke server.";
         m_clip.log("ERROR upload dari server: " + message);
         m_clip.tampilPopupKirim("UPLOAD COVER GAGAL", message + "\n\nSilakan coba kembali.",
                                 "error");
@@ -144,17 +147,17 @@ void Compose::kirimSelesai(rt::Event& e) {
     dropSaveRequest();
     m_clip.log("Response save: " + e.text);
     try {
-        nlohmann::json reply = nlohmann::json::parse(e.text);
+        nlohmann::json reply = parseReply(e.text);
         if (reply.is_object() && reply.contains("success") && counts(reply["success"])) {
             m_clip.log(kRule);
             m_clip.log("KARYA BERHASIL DIKUMPULKAN");
-            if (has(reply, "id")) m_clip.log("ID: " + textOf(reply["id"]));
-            if (has(reply, "status")) m_clip.log("STATUS: " + textOf(reply["status"]));
+            if (has(reply, "id")) m_clip.log("ID: " + rt::jsonText(reply["id"]));
+            if (has(reply, "status")) m_clip.log("STATUS: " + rt::jsonText(reply["status"]));
             m_clip.log(kRule);
             // The send button stays disabled: this story has been sent.
             m_clip.sedangKirim = false;
             std::string message = "Karya Anda telah berhasil dikirim.";
-            if (has(reply, "id")) message += "\n\nNomor karya: " + textOf(reply["id"]);
+            if (has(reply, "id")) message += "\n\nNomor karya: " + rt::jsonText(reply["id"]);
             message +=
                 "\n\nKarya akan tampil di Galeri Karya setelah proses moderasi.\n\nTekan OK "
                 "untuk melihat galeri.";
@@ -162,7 +165,7 @@ void Compose::kirimSelesai(rt::Event& e) {
             return;
         }
         std::string message =
-            has(reply, "error") ? textOf(reply["error"]) : "Karya belum berhasil disimpan.";
+            has(reply, "error") ? rt::jsonText(reply["error"]) : "Karya belum berhasil disimpan.";
         m_clip.log("ERROR save dari server: " + message);
         m_clip.tampilPopupKirim("PENGIRIMAN GAGAL", message + "\n\nSilakan coba kembali.", "error");
         resetKirim();
@@ -191,16 +194,33 @@ void Compose::unbindUpload(rt::FileReference* ref) {
     ref->unbind(rt::fileev::uploadError, "uploadError");
 }
 
-void Compose::startUpload() {
-    throw std::runtime_error("no network layer");
+rt::HttpClient& Compose::client() {
+    auto* r = rt::Runtime::current();
+    if (!r || !r->net()) throw std::runtime_error("no connection to the server is available");
+    return *r->net();
 }
 
-void Compose::startSave(const std::vector<std::pair<std::string, std::string>>&) {
-    throw std::runtime_error("no network layer");
+void Compose::startUpload() {
+    m_uploading->upload(client(), uploadURL, "file", {{"filename", m_uploading->name()}});
+}
+
+void Compose::startSave(const rt::Form& fields) {
+    auto request = rt::HttpRequest::postForm(saveURL, fields);
+    request->bind(rt::ev::complete, "kirimSelesai", handler(&Compose::kirimSelesai));
+    // A refused connection ends the send like a failed one: the "loading" popup has no OK.
+    for (const char* failure : {rt::ev::ioError, rt::ev::securityError})
+        request->bind(failure, "simpanError", handler(&Compose::simpanError));
+    m_saveRequest = request;
+    client().start(request);
 }
 
 void Compose::dropSaveRequest() {
+    if (!m_saveRequest) return;
+    auto request = m_saveRequest;
     m_saveRequest = nullptr;
+    request->unbind(rt::ev::complete, "kirimSelesai");
+    request->unbind(rt::ev::ioError, "simpanError");
+    request->unbind(rt::ev::securityError, "simpanError");
 }
 
 }  // namespace worksheet

@@ -1,41 +1,11 @@
 #include "platform/picker/ImageDecoder.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <stdexcept>
 
+#include "platform/net/ImageLoader.h"
 #include "platform/runtime/Runtime.h"
 
 namespace rt {
-
-namespace {
-// The most pixels one picture may decode to: 4096 x 4096 (64 MiB at 4 bytes a pixel).
-constexpr int64_t kMaxPixels = 4096LL * 4096LL;
-constexpr int kMaxMegabytes = 64;  // QImageReader's own allocation limit, MB
-
-struct Decoded {
-    std::shared_ptr<const QImage> image;
-    std::string error;
-};
-
-Decoded decodeLimited(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(kMaxMegabytes);
-    QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid())
-        return {nullptr,
-                "not a picture that can be read (" + reader.errorString().toStdString() + ")"};
-    if (static_cast<int64_t>(size.width()) * size.height() > kMaxPixels)
-        return {nullptr, "the picture is too large: " + std::to_string(size.width()) + " x " +
-                             std::to_string(size.height()) + " pixels"};
-    QImage img = reader.read();
-    if (img.isNull()) return {nullptr, reader.errorString().toStdString()};
-    return {std::make_shared<const QImage>(std::move(img)), {}};
-}
-}  // namespace
 
 void ImageDecoder::decode(QByteArray bytes) {
     auto* r = Runtime::current();
@@ -52,7 +22,7 @@ void ImageDecoder::decode(QByteArray bytes) {
 
 void ImageDecoder::finish(uint64_t generation) {
     if (generation != m_generation) return;
-    Decoded d = decodeLimited(m_bytes);
+    DecodedImage d = decodeImage(m_bytes);
     m_bytes.clear();
     Event e;
     e.target = this;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Events.h"
+#include "platform/net/Http.h"
 
 namespace rt {
 
@@ -68,6 +69,14 @@ public:
     // std::runtime_error when it cannot be read.
     QByteArray bytesNow() const;
 
+    // Uploads the file's bytes (see bytesNow) to `url` as a multipart form: `variables`, then
+    // the file under `field` with the file's name. The reply's body, whatever its status,
+    // comes as "uploadCompleteData", a failure of the connection (I/O or security) as
+    // "uploadIoError". Throws std::runtime_error, and reports nothing, when it cannot
+    // start. A new upload forgets the one under way.
+    void upload(HttpClient& client, const std::string& url, const std::string& field,
+                const Form& variables);
+
     // For the pickers: the reference now holds the file at `path` (its name and size are
     // read from the file system), and "select" is dispatched. A read under way for the
     // file held before is forgotten.
@@ -80,6 +89,7 @@ public:
 
 private:
     void finishRead(uint64_t generation);
+    void uploadEnded(const char* type, const std::string& text);
 
     std::string m_name;
     int64_t m_size = 0;  // bytes
@@ -87,6 +97,7 @@ private:
     QByteArray m_data;
     bool m_loaded = false;
     uint64_t m_generation = 0;  // counts the files held; a read of an older one is dropped
+    std::shared_ptr<HttpRequest> m_upload;
 };
 
 // What a gallery picker answers: a media item, which may be available at once or only

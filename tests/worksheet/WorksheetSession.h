@@ -56,10 +56,10 @@ struct Worksheet {
     std::unique_ptr<driver::Session> s;
     Files files;
 
-    explicit Worksheet(driver::Session::Options o = {}) {
+    explicit Worksheet(driver::Session::Options o = {}, bool atWorksheet = true) {
         ensureQtApp();
         s = std::make_unique<driver::Session>(std::move(o));
-        s->command("goto lkpd3");
+        if (atWorksheet) s->command("goto lkpd3");
     }
 
     void cmd(const std::string& line) { s->command(line); }

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "PREVIEW GAGAL", kPreviewFailed, "ERROR preview cover: "},
                       Bad{"bom", [] { return claimedPng(100000, 100000); }, "PREVIEW GAGAL",
                           kPreviewFailed,
-                          "ERROR preview cover: the picture is too large: 100000 x 100000"}),
+                          "ERROR preview cover: picture too large: 100000 x 100000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cover, AFileOfExactlyFiveMegabytesIsAccepted) {
