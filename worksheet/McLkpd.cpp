@@ -112,14 +112,7 @@ void McLkpd::setCleanup(int frame, std::function<void()> cleanup) {
     m_cleanups[frame] = std::move(cleanup);
 }
 
-void McLkpd::enteredStage() {
-    rt::Clip::enteredStage();
-    if (!m_wasOnStage) {
-        m_wasOnStage = true;
-        return;
-    }
-    // The same instance comes back each time the root shows "lkpd3": the group finds its
-    // texts, and the clip starts again on frame 1 as on a return from the gallery.
+void McLkpd::shownAgain() {
     if (currentFrame() != 0) changeFrame(1);
 }
 

@@ -68,8 +68,9 @@ public:
     // The clip's fields for the driver's `state`.
     nlohmann::json stateJson() const;
 
-    // Shown again after the root left its screen: the clip goes back to frame 1.
-    void enteredStage() override;
+    // The same instance is put back each time the root shows its screen again: the clean-up
+    // of the frame shown runs and the clip shows frame 1, as on a return from the gallery.
+    void shownAgain();
 
 private:
     lesson::Settings m_settings;
@@ -77,7 +78,6 @@ private:
     std::unique_ptr<Gallery> m_gallery;
     std::unique_ptr<Detail> m_detail;
     std::map<int, std::function<void()>> m_cleanups;
-    bool m_wasOnStage = false;
 };
 
 }  // namespace worksheet

@@ -33,14 +33,19 @@ Section worksheetTables() {
 
 // The worksheet clip placed on "lkpd3" is made once and put back each time the screen is
 // shown again, so that a group finds its texts as it left them. The placement's factory
-// keeps the instance; the root itself never reads or writes it.
+// keeps the instance and tells it that it is shown again; the root's own code never reads
+// or writes it.
 std::shared_ptr<rt::ObjPtr> keepWorksheetInstance(MainMC& root, const std::string& instance) {
     auto kept = std::make_shared<rt::ObjPtr>();
     auto timeline = std::make_shared<rt::Timeline>(root.timeline());
     for (auto& p : timeline->placements) {
         if (p.name != instance) continue;
         p.make = [kept, make = p.make] {
-            if (!*kept) *kept = make();
+            if (!*kept) {
+                *kept = make();
+            } else if (auto* clip = dynamic_cast<worksheet::McLkpd*>(kept->get())) {
+                clip->shownAgain();
+            }
             return *kept;
         };
     }

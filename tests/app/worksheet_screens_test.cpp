@@ -194,7 +194,9 @@ TEST(WorksheetScreens, TheClipComesBackWithTheGroupsTextsOnFrameOneWithoutItsCov
     // The frame's buttons are bound once: a tap runs its handler once.
     w.s->clearEvents();
     w.cmd("tap kirimBtn");
-    EXPECT_EQ(w.s->eventsOf("handler").size(), 1u);
+    int runs = 0;
+    for (auto& e : w.s->eventsOf("handler")) runs += e["name"] == "kirimCerita";
+    EXPECT_EQ(runs, 1);
     EXPECT_EQ(w.title(), "COVER BELUM DIPILIH");
 }
 

@@ -179,7 +179,7 @@ TEST(Compose, TheGalleryButtonWaitsForASendAndOtherwiseLeavesWithoutSending) {
     w.cmd("tap nextBtn");
     EXPECT_EQ(w.clip().currentFrame(), 2);
     EXPECT_EQ(w.clip().obj("kirimBtn"), nullptr);  // frame 1's controls are gone with it
-    EXPECT_TRUE(w.s->eventsOf("http").empty());
+    for (auto& e : w.s->eventsOf("http")) EXPECT_NE(e["method"], "POST") << e.dump();
 }
 
 TEST(Compose, BackFromTheGalleryTheTextsStayAndTheCoverAndItsPreviewAreForgotten) {

@@ -116,7 +116,7 @@ def compose_objects():
              "draw": [["line", 3, "#81C784", 1], ["rrect", 0, 0, 270, 200, 18]]}),
         on1({"kind": "button", "name": "coverBtn", "style": "primary", "caption": "Pilih Cover",
              "x": box_x, "y": box_y + 214, "w": 270, "h": 52, "size": 21}),
-        on1({"kind": "text", "text": "JPG atau PNG, paling besar 5 MB", "x": box_x,
+        on1({"kind": "text", "text": "JPG atau PNG, maks. 5 MB", "x": box_x,
              "y": box_y + 274, "w": 270, "h": 26, "size": 16, "colour": "#546E7A",
              "align": "center"}),
     ]
