@@ -8,6 +8,7 @@
 #include <random>
 
 #include "app/Lesson.h"
+#include "platform/picker/qt/DesktopPicker.h"
 #include "platform/qt/QtAudioOutput.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/StageWindow.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     rt::QtHost host;
     rt::QtClipboard clipboard;
     rt::SeededRandom random(freshSeed());
+    rt::DesktopPicker picker;
+    rt::Picker::setCurrent(&picker);
 
     std::unique_ptr<lesson::Lesson> lesson;
     try {

@@ -1,9 +1,148 @@
 #include "worksheet/Compose.h"
 
+#include "platform/display/Widgets.h"
+#include "platform/runtime/Runtime.h"
 #include "worksheet/McLkpd.h"
 
 namespace worksheet {
 
-void Compose::frameScript() { (void)m_clip; }
+namespace {
+struct FieldCheck {
+    const char* field;
+    const char* message;
+};
+// The six texts in the order in which they are checked.
+constexpr FieldCheck kChecks[] = {
+    {"txtUser", "Silakan isi nama terlebih dahulu."},
+    {"txtNamaSekolah", "Silakan isi nama sekolah terlebih dahulu."},
+    {"txtNamaKelompok", "Silakan isi nama kelompok terlebih dahulu."},
+    {"txtAnggota", "Silakan isi nama anggota kelompok terlebih dahulu."},
+    {"txtJudul", "Silakan isi judul cerita terlebih dahulu."},
+    {"txtIsi", "Silakan isi teks cerita terlebih dahulu."},
+};
+
+// Nothing but blanks, tabs and line breaks.
+bool blank(const QString& s) {
+    for (QChar c : s)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return false;
+    return true;
+}
+}  // namespace
+
+const rt::FileFilter Compose::kCoverFilter{"Images (*.jpg, *.jpeg, *.png)", "*.jpg;*.jpeg;*.png"};
+
+Compose::Compose(McLkpd& clip) : m_clip(clip) {
+    m_clip.setCleanup(1, [this] { cleanupFrame1(); });
+}
+
+Compose::~Compose() = default;
+
+rt::Handler Compose::handler(Member fn) {
+    std::weak_ptr<rt::DisplayObject> clip = m_clip.weak_from_this();
+    return [this, clip, fn](rt::Event& e) {
+        auto alive = clip.lock();
+        if (!alive || m_clip.currentFrame() != 1) return;
+        (this->*fn)(e);
+    };
+}
+
+void Compose::bindOnce(rt::EventDispatcher& target, const char* type, const char* name, Member fn) {
+    target.unbind(type, name);
+    target.bind(type, name, handler(fn));
+}
+
+void Compose::frameScript() {
+    m_clip.API_BASE = m_clip.settings().serverBase + "/server_api/cerita/";
+    uploadURL = m_clip.API_BASE + "upload_cover.php";
+    saveURL = m_clip.API_BASE + "save_cerita.php";
+    m_clip.dataDetail.reset();
+    fileRef = std::make_shared<rt::FileReference>();
+    cameraRoll = std::make_shared<rt::GalleryPicker>();
+    coverFileName.clear();
+    m_clip.popupKirimMode.clear();
+    m_clip.sedangKirim = false;
+    m_clip.popupKirim = nullptr;
+    for (auto [button, name, fn] : {std::tuple{"coverBtn", "pilihCover", &Compose::pilihCover},
+                                    std::tuple{"kirimBtn", "kirimCerita", &Compose::kirimCerita},
+                                    std::tuple{"nextBtn", "bukaGaleri", &Compose::bukaGaleri},
+                                    std::tuple{"qr_button", "bukaWebsite", &Compose::bukaWebsite}})
+        if (auto* b = m_clip.obj(button)) b->bind(rt::ev::tap, name, handler(fn));
+    if (m_textsKept)
+        for (size_t i = 0; i < std::size(kChecks); ++i)
+            if (auto* tf = m_clip.objAs<rt::TextField>(kChecks[i].field)) tf->setText(m_texts[i]);
+    // The cover is forgotten, so its picture goes too: what is shown is what will be sent.
+    if (auto* box = m_clip.obj("imgHolder"))
+        while (box->numChildren() > 0) box->removeChild(box->children().back().get());
+    showCoverHint();
+    // The story's text scrolls under the wheel, a line a notch.
+    if (auto* isi = m_clip.objAs<rt::TextField>("txtIsi"))
+        isi->bind(rt::ev::wheel, "gulirIsi",
+                  [isi](rt::Event& e) { isi->setScrollV(isi->scrollV() - e.delta); });
+}
+
+bool Compose::validasiForm() {
+    for (const auto& c : kChecks) {
+        auto* tf = m_clip.objAs<rt::TextField>(c.field);
+        if (!tf || blank(tf->text())) {
+            m_clip.tampilPopupKirim("DATA BELUM LENGKAP", c.message, "error");
+            return false;
+        }
+    }
+    if (!fileRef || fileRef->name().empty()) {
+        m_clip.tampilPopupKirim("COVER BELUM DIPILIH",
+                                "Silakan pilih gambar cover karya terlebih dahulu.", "error");
+        return false;
+    }
+    return true;
+}
+
+void Compose::bukaGaleri(rt::Event&) {
+    if (m_clip.sedangKirim) return;
+    m_clip.changeFrame(2);
+}
+
+void Compose::bukaWebsite(rt::Event&) {
+    if (auto* r = rt::Runtime::current()) r->openUrl(m_clip.settings().serverBase + "/#galeri");
+}
+
+void Compose::cleanupFrame1() {
+    for (size_t i = 0; i < std::size(kChecks); ++i)
+        if (auto* tf = m_clip.objAs<rt::TextField>(kChecks[i].field)) m_texts[i] = tf->text();
+    m_textsKept = true;
+    for (auto [button, name] :
+         {std::pair{"coverBtn", "pilihCover"}, std::pair{"kirimBtn", "kirimCerita"},
+          std::pair{"nextBtn", "bukaGaleri"}, std::pair{"qr_button", "bukaWebsite"}})
+        if (auto* b = m_clip.obj(button)) b->unbind(rt::ev::tap, name);
+    if (fileRef) {
+        fileRef->unbind(rt::fileev::select, "fileSelected");
+        fileRef->unbind(rt::fileev::complete, "tampilPreview");
+        fileRef->unbind(rt::fileev::readError, "bacaFileError");
+    }
+    unbindUpload(fileRef.get());
+    unbindUpload(m_uploading.get());
+    m_uploading = nullptr;
+    if (cameraRoll) {
+        cameraRoll->unbind(rt::galleryev::select, "coverDipilihDariGaleri");
+        cameraRoll->unbind(rt::galleryev::error, "coverGaleriError");
+    }
+    dropDecoder();
+    // Only a return to "lkpd3" leaves the frame while a send is under way: that send is
+    // given up, its replies change nothing, and the send button works again.
+    dropSaveRequest();
+    if (m_clip.sedangKirim) resetKirim();
+    m_clip.hapusPopupKirim();
+}
+
+void Compose::setKirimEnabled(bool on) {
+    if (auto* b = m_clip.obj("kirimBtn")) {
+        b->mouseEnabled = on;
+        b->alpha = on ? 1.0 : 0.5;
+    }
+}
+
+void Compose::resetKirim() {
+    m_clip.sedangKirim = false;
+    setKirimEnabled(true);
+}
 
 }  // namespace worksheet

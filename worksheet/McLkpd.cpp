@@ -1,11 +1,26 @@
 #include "worksheet/McLkpd.h"
 
+#include "platform/assets/Library.h"
 #include "platform/runtime/Runtime.h"
 #include "worksheet/Compose.h"
 #include "worksheet/Detail.h"
 #include "worksheet/Gallery.h"
 
 namespace worksheet {
+
+namespace {
+// A long message is set smaller until it fits the popup's message box, rather than being
+// cut off below the box.
+void setFitting(rt::TextField& t, const std::string& message) {
+    t.setText(message);
+    constexpr double kSmallest = 15;  // px
+    rt::TextFormat f = t.format();
+    while (t.maxScrollV() > 1 && f.size > kSmallest) {
+        f.size -= 1;
+        t.setFormat(f);
+    }
+}
+}  // namespace
 
 McLkpd::McLkpd(lesson::Settings settings) : m_settings(std::move(settings)) {
     m_compose = std::make_unique<Compose>(*this);
@@ -31,6 +46,82 @@ McLkpd::~McLkpd() = default;
 
 void McLkpd::log(const std::string& line) {
     if (auto* r = rt::Runtime::current()) r->log(line);
+}
+
+void McLkpd::tampilPopupKirim(const std::string& title, const std::string& message,
+                              const std::string& mode) {
+    hapusPopupKirim();
+    auto* r = rt::Runtime::current();
+    if (!r || !r->library()) return;
+    popupKirimMode = mode;
+    auto popup = r->library()->make("popup_kirim");
+    popup->name = "popupKirim";
+    if (auto* t = dynamic_cast<rt::TextField*>(popup->childByName("judulTxt"))) t->setText(title);
+    if (auto* t = dynamic_cast<rt::TextField*>(popup->childByName("pesanTxt")))
+        setFitting(*t, message);
+    if (auto* ok = popup->childByName("okBtn")) {
+        if (mode == "loading") {
+            ok->visible = false;
+        } else {
+            ok->visible = true;
+            ok->bind(rt::ev::tap, "tutupPopupKirim", [this](rt::Event& e) { tutupPopupKirim(e); });
+        }
+    }
+    addChild(popup);
+    popupKirim = popup;
+    if (rt::Stage* stage = this->stage()) {
+        // Centred on the stage's middle, counted in the clip's own coordinates.
+        rt::Rect b = popup->getBounds(popup.get());
+        double cx = b.valid ? b.x + b.w / 2 : 0, cy = b.valid ? b.y + b.h / 2 : 0;
+        popup->x = stage->stageWidth() / 2 - cx;
+        popup->y = stage->stageHeight() / 2 - cy;
+    }
+    raiseToTop(popup.get());
+}
+
+void McLkpd::tutupPopupKirim(rt::Event&) {
+    std::string mode = popupKirimMode;
+    hapusPopupKirim();
+    if (mode == "success") changeFrame(2);
+}
+
+void McLkpd::hapusPopupKirim() {
+    if (!popupKirim) return;
+    auto popup = popupKirim;
+    if (auto* ok = popup->childByName("okBtn")) ok->unbind(rt::ev::tap, "tutupPopupKirim");
+    if (popup->parent() == this) removeChild(popup.get());
+    popupKirim = nullptr;
+    popupKirimMode.clear();
+}
+
+void McLkpd::setPopupMessage(const std::string& message) {
+    if (!popupKirim) return;
+    if (auto* t = dynamic_cast<rt::TextField*>(popupKirim->childByName("pesanTxt")))
+        setFitting(*t, message);
+}
+
+void McLkpd::changeFrame(int frame) {
+    if (auto it = m_cleanups.find(currentFrame()); it != m_cleanups.end()) {
+        auto cleanup = it->second;
+        cleanup();
+    }
+    gotoAndStop(frame);
+}
+
+void McLkpd::setCleanup(int frame, std::function<void()> cleanup) {
+    m_cleanups[frame] = std::move(cleanup);
+}
+
+void McLkpd::shownAgain() {
+    if (currentFrame() != 0) changeFrame(1);
+}
+
+nlohmann::json McLkpd::stateJson() const {
+    return {{"frame", currentFrame()},
+            {"sedangKirim", sedangKirim},
+            {"popupKirimMode", popupKirimMode},
+            {"coverFileName", m_compose->coverFileName},
+            {"cover", m_compose->fileRef ? m_compose->fileRef->name() : std::string()}};
 }
 
 }  // namespace worksheet

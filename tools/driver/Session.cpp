@@ -8,6 +8,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/video/VirtualVideoStream.h"
 #include "tools/driver/NetCommands.h"
+#include "tools/driver/PickerCommands.h"
 
 namespace driver {
 
@@ -39,6 +40,7 @@ void Session::addCommand(const std::string& word, Command c) { extraCommands()[w
 Session::Session(Options options)
     : m_options(std::move(options)), m_random(m_options.seed) {
     addNetCommands();
+    installPickerCommands(*this);
     std::string assets = m_options.assetsDir.empty() ? lesson::Lesson::defaultAssetsDir()
                                                       : m_options.assetsDir;
     m_lesson = std::make_unique<lesson::Lesson>(m_clock, m_host, m_random, assets,

@@ -1,0 +1,113 @@
+// The platform's pickers and file references, on their own.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include "platform/picker/qt/DesktopPicker.h"
+#include "tests/worksheet/WorksheetSession.h"
+#include "tools/driver/PickerCommands.h"
+
+namespace {
+
+QFileDialog* openDialog() {
+    for (auto* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+TEST(DesktopPicker, AFileDialogOpensWithoutBlockingAndAnswersOnce) {
+    ensureQtApp();
+    wstest::Files files;
+    std::string path = files.png("sampul.png", 30, 20);
+    rt::DesktopPicker picker;
+    EXPECT_FALSE(picker.galleryAvailable());
+    EXPECT_THROW(picker.browseGallery(std::make_shared<rt::GalleryPicker>()), rt::PickerError);
+
+    auto ref = std::make_shared<rt::FileReference>();
+    std::vector<std::string> heard;
+    ref->bind("select", "t", [&](rt::Event&) { heard.push_back("select " + ref->name()); });
+    ref->bind("cancel", "t", [&](rt::Event&) { heard.push_back("cancel"); });
+    rt::FileFilter filter{"Images (*.jpg, *.jpeg, *.png)", "*.jpg;*.jpeg;*.png"};
+    picker.browseFile(ref, filter);
+    QFileDialog* d = openDialog();
+    ASSERT_NE(d, nullptr);  // browseFile has returned with the dialog still open
+    EXPECT_EQ(d->nameFilters(), QStringList{"Images (*.jpg *.jpeg *.png)"});
+    EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
+    d->selectFile(QString::fromStdString(path));
+    static_cast<QDialog*>(d)->accept();  // QFileDialog::accept, public through QDialog
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, (std::vector<std::string>{"select sampul.png"}));
+    EXPECT_EQ(ref->size(), QFileInfo(QString::fromStdString(path)).size());
+
+    picker.browseFile(ref, filter);
+    d = openDialog();
+    ASSERT_NE(d, nullptr);
+    d->reject();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, (std::vector<std::string>{"select sampul.png", "cancel"}));
+
+    // Browsing again while the dialog is open keeps the one dialog and answers the newer
+    // reference; the older one, dropped meanwhile, is not touched.
+    auto older = std::make_shared<rt::FileReference>();
+    picker.browseFile(older, filter);
+    d = openDialog();
+    picker.browseFile(ref, filter);
+    EXPECT_EQ(openDialog(), d);
+    older.reset();
+    d->reject();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, (std::vector<std::string>{"select sampul.png", "cancel", "cancel"}));
+}
+
+TEST(FileReference, AFileThatChangedAfterItWasPickedFailsToRead) {
+    wstest::Worksheet w;
+    std::string path = w.files.png("a.png", 20, 20);
+    auto ref = std::make_shared<rt::FileReference>();
+    ref->hold(path);
+    std::string failure;
+    ref->bind("readError", "t", [&](rt::Event& e) { failure = e.text; });
+    ref->load();
+    w.files.write("a.png", QByteArray(10, 'x'));
+    w.cmd("wait 0");
+    EXPECT_FALSE(ref->loaded());
+    EXPECT_NE(failure.find("changed"), std::string::npos) << failure;
+
+    auto empty = std::make_shared<rt::FileReference>();
+    EXPECT_THROW(empty->load(), std::runtime_error);
+}
+
+TEST(ImageDecoder, DecodesOnALaterTurnAndRefusesBadBytes) {
+    wstest::Worksheet w;
+    auto d = std::make_shared<rt::ImageDecoder>();
+    std::vector<std::string> heard;
+    d->bind("complete", "t", [&](rt::Event& e) {
+        auto img = std::any_cast<std::shared_ptr<const QImage>>(e.data);
+        heard.push_back("complete " + std::to_string(img->width()) + "x" +
+                        std::to_string(img->height()));
+    });
+    d->bind("ioError", "t", [&](rt::Event&) { heard.push_back("ioError"); });
+    d->decode(wstest::imageBytes(33, 21, "JPEG"));
+    EXPECT_TRUE(heard.empty());
+    w.cmd("wait 0");
+    d->decode("GIF89a nothing");
+    w.cmd("wait 0");
+    EXPECT_EQ(heard, (std::vector<std::string>{"complete 33x21", "ioError"}));
+    EXPECT_THROW(d->decode({}), std::runtime_error);
+}
+
+TEST(PickerCommands, AnswerOnlyAnOpenPicker) {
+    wstest::Worksheet w;
+    w.cmd("pick /nonexistent.png");
+    w.cmd("pick-cancel");
+    w.cmd("pick-gallery-error");
+    auto errors = w.s->eventsOf("error");
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0]["text"], "pick: no file picker is open");
+    w.cmd("tap coverBtn");
+    w.cmd("pick /nonexistent.png");
+    EXPECT_EQ(w.s->eventsOf("error").back()["text"], "pick: no file \"/nonexistent.png\"");
+    EXPECT_TRUE(driver::scriptedPicker().fileOpen());
+}
+
+}  // namespace

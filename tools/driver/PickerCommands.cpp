@@ -1,0 +1,62 @@
+#include "tools/driver/PickerCommands.h"
+
+#include "tools/driver/Session.h"
+
+namespace driver {
+
+namespace {
+void report(Session& s, const std::string& word, const std::string& why) {
+    if (!why.empty()) s.error(word + ": " + why);
+}
+
+// "[CODE [TEXT]]" after the command's word.
+std::pair<int, std::string> codeAndText(const std::vector<std::string>& args,
+                                        const std::string& rest, int code, std::string text) {
+    if (args.empty()) return {code, text};
+    code = std::stoi(args[0]);
+    size_t space = rest.find(' ');
+    if (space != std::string::npos) text = rest.substr(rest.find_first_not_of(' ', space));
+    return {code, text};
+}
+}  // namespace
+
+rt::ScriptedPicker& scriptedPicker() {
+    static rt::ScriptedPicker picker;
+    return picker;
+}
+
+void installPickerCommands(Session&) {
+    scriptedPicker().reset();
+    rt::Picker::setCurrent(&scriptedPicker());
+    using Args = const std::vector<std::string>&;
+    Session::addCommand("pick", [](Session& s, Args, const std::string& rest) {
+        report(s, "pick", scriptedPicker().pickFile(unescape(rest)));
+    });
+    Session::addCommand("pick-cancel", [](Session& s, Args, const std::string&) {
+        report(s, "pick-cancel", scriptedPicker().cancel());
+    });
+    Session::addCommand("pick-gallery", [](Session& s, Args, const std::string& rest) {
+        report(s, "pick-gallery", scriptedPicker().pickFromGallery(unescape(rest), true));
+    });
+    Session::addCommand("pick-gallery-later", [](Session& s, Args, const std::string& rest) {
+        report(s, "pick-gallery-later", scriptedPicker().pickFromGallery(unescape(rest), false));
+    });
+    Session::addCommand("pick-gallery-none", [](Session& s, Args, const std::string&) {
+        report(s, "pick-gallery-none", scriptedPicker().pickNothingFromGallery());
+    });
+    Session::addCommand("pick-gallery-error", [](Session& s, Args args, const std::string& rest) {
+        auto [code, text] = codeAndText(args, rest, 3001, "Permission denied");
+        report(s, "pick-gallery-error", scriptedPicker().galleryError(code, text));
+    });
+    Session::addCommand("picker-gallery", [](Session& s, Args args, const std::string&) {
+        if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
+            return s.error("picker-gallery: say on or off");
+        scriptedPicker().setGalleryAvailable(args[0] == "on");
+    });
+    Session::addCommand("picker-fail-open", [](Session&, Args args, const std::string& rest) {
+        auto [code, text] = codeAndText(args, rest, 2041, "The picker cannot be opened.");
+        scriptedPicker().failNextOpen(code, text);
+    });
+}
+
+}  // namespace driver
