@@ -40,6 +40,8 @@ McLkpd::McLkpd(lesson::Settings settings) : m_settings(std::move(settings)) {
         stop();
         m_detail->frameScript();
     });
+    setCleanup(2, [this] { m_gallery->cleanupGallery(); });
+    setCleanup(3, [this] { m_detail->cleanupDetail(); });
 }
 
 McLkpd::~McLkpd() = default;
