@@ -185,33 +185,25 @@ void Runtime::updateHover(double x, double y) {
         if (auto p = w.lock()) before.push_back(p);
     m_hoverChain.clear();
     for (auto& p : now) m_hoverChain.push_back(p);
-    for (auto& o : before) {
-        if (inChain(now, o.get())) continue;
-        if (o->kind() == DisplayObject::Kind::Button) {
-            auto& b = static_cast<Button&>(*o);
-            b.hovered = false;
-            b.pressed = false;
+    // Each object the pointer left hears it leave, then each it entered, outermost first.
+    auto tell = [&](DisplayObject& o, const char* type, bool entered) {
+        if (o.kind() == DisplayObject::Kind::Button) {
+            auto& b = static_cast<Button&>(o);
+            b.hovered = entered;
+            if (!entered) b.pressed = false;
         }
         Event e;
-        e.type = ev::out;
-        e.target = o.get();
+        e.type = type;
+        e.target = &o;
         e.stageX = x;
         e.stageY = y;
-        o->dispatch(e);
-        if (m_closing) return;
-    }
-    for (auto it = now.rbegin(); it != now.rend(); ++it) {
-        auto& o = *it;
-        if (inChain(before, o.get())) continue;
-        if (o->kind() == DisplayObject::Kind::Button) static_cast<Button&>(*o).hovered = true;
-        Event e;
-        e.type = ev::over;
-        e.target = o.get();
-        e.stageX = x;
-        e.stageY = y;
-        o->dispatch(e);
-        if (m_closing) return;
-    }
+        o.dispatch(e);
+        return !m_closing;
+    };
+    for (auto& o : before)
+        if (!inChain(now, o.get()) && !tell(*o, ev::out, false)) return;
+    for (auto it = now.rbegin(); it != now.rend(); ++it)
+        if (!inChain(before, it->get()) && !tell(**it, ev::over, true)) return;
 }
 
 void Runtime::setFocus(TextField* t) {
