@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/net/Http.h"
 #include "platform/net/Json.h"
 
 namespace worksheet {
@@ -15,25 +16,6 @@ std::string storyText(const json& story, const char* key) {
 }
 
 namespace {
-bool unreserved(unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
-std::string encodePath(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (unreserved(c) || c == '/') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 bool hasScheme(const std::string& s) {
     if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
     for (unsigned char c : s) {
@@ -64,7 +46,7 @@ CoverAddress coverAddress(const std::string& serverBase, const json& story) {
         return {{}, "cover_url berisi \"//\" " + quotedForLog(name)};
     if (hasDotDotSegment(name))
         return {{}, "cover_url keluar dari folder cover " + quotedForLog(name)};
-    return {serverBase + kCoverFolder + encodePath(name), {}};
+    return {serverBase + kCoverFolder + rt::percentEncode(name, "/"), {}};
 }
 
 std::string quotedForLog(const std::string& text) {

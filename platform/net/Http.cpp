@@ -2,14 +2,15 @@
 
 namespace rt {
 
-std::string percentEncode(const std::string& utf8) {
+std::string percentEncode(const std::string& utf8, std::string_view alsoKept) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     out.reserve(utf8.size());
     for (unsigned char c : utf8) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
+        bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '.' || c == '_' || c == '~' ||
+                    alsoKept.find(static_cast<char>(c)) != std::string_view::npos;
+        if (kept) {
             out += static_cast<char>(c);
         } else {
             out += '%';

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,7 +30,9 @@ using Form = std::vector<std::pair<std::string, std::string>>;
 // The body of a form-encoded POST: "name=value" pairs joined by "&", names and values
 // percent-encoded as UTF-8 (everything except A-Z a-z 0-9 - . _ ~, a blank as %20).
 std::string formBody(const Form& fields);
-std::string percentEncode(const std::string& utf8);
+// Every byte outside A-Z a-z 0-9 - . _ ~ and the characters of `alsoKept` as %XX
+// (upper-case hex); "%" itself is encoded unless `alsoKept` holds it.
+std::string percentEncode(const std::string& utf8, std::string_view alsoKept = {});
 
 // A file name made safe for a Content-Disposition header: line breaks and other control
 // characters, quotes and backslashes are dropped, so that a name cannot add headers or
