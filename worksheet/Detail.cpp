@@ -96,14 +96,7 @@ void Detail::loadCoverDetail() {
     coverLoaderDetail->bind(net::kIoError, "coverDetailsError",
                             [this](rt::Event& e) { coverDetailsError(e); });
     if (auto* box = coverBox()) box->addChild(std::make_shared<rt::Bitmap>());
-    auto loader = coverLoaderDetail;
-    std::string error = net::startImage(loader, cover.url);
-    if (!error.empty()) {
-        rt::Event failed;
-        failed.type = net::kIoError;
-        failed.text = error;
-        loader->dispatch(failed);
-    }
+    net::startImage(coverLoaderDetail, cover.url);
 }
 
 void Detail::unbindCoverLoader() {

@@ -209,15 +209,7 @@ void Gallery::buatCard(const json& story, int i) {
     into->addChild(card);
     card->setWidth(cardW);
     card->setHeight(cardH);
-    if (loader) {
-        std::string error = net::startImage(loader, cover.url);
-        if (!error.empty()) {
-            rt::Event failed;
-            failed.type = net::kIoError;
-            failed.text = error;
-            loader->dispatch(failed);
-        }
-    }
+    if (loader) net::startImage(loader, cover.url);
 }
 
 void Gallery::coverLoaded(rt::Event& e) {

@@ -43,12 +43,13 @@ std::shared_ptr<rt::EventDispatcher> newImageLoader() {
     return std::make_shared<NoLoader>();
 }
 
-std::string startImage(const std::shared_ptr<rt::EventDispatcher>& loader, const std::string& url) {
-    if (auto* none = dynamic_cast<NoLoader*>(loader.get())) {
+namespace {
+std::string tryStartImage(rt::EventDispatcher* loader, const std::string& url) {
+    if (auto* none = dynamic_cast<NoLoader*>(loader)) {
         none->url = url;
         return "no HTTP client";
     }
-    auto* l = dynamic_cast<rt::ImageLoader*>(loader.get());
+    auto* l = dynamic_cast<rt::ImageLoader*>(loader);
     if (!l) return "no image loader";
     try {
         l->load(url);
@@ -56,6 +57,16 @@ std::string startImage(const std::shared_ptr<rt::EventDispatcher>& loader, const
         return e.what();
     }
     return {};
+}
+}  // namespace
+
+void startImage(std::shared_ptr<rt::EventDispatcher> loader, const std::string& url) {
+    std::string error = tryStartImage(loader.get(), url);
+    if (error.empty()) return;
+    rt::Event failed;
+    failed.type = kIoError;
+    failed.text = error;
+    loader->dispatch(failed);
 }
 
 std::string urlOf(const rt::EventDispatcher& r) {

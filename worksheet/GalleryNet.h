@@ -25,7 +25,9 @@ std::string start(const std::shared_ptr<rt::EventDispatcher>& request);
 // An image loader: "complete" carries the picture in Event::data as a
 // std::shared_ptr<const QImage>, "ioError" the failure's text.
 std::shared_ptr<rt::EventDispatcher> newImageLoader();
-std::string startImage(const std::shared_ptr<rt::EventDispatcher>& loader, const std::string& url);
+// Starts loading `url`. A load that cannot be started reports "ioError" with the reason
+// on the loader at once, from inside this call; the loader is held until it returns.
+void startImage(std::shared_ptr<rt::EventDispatcher> loader, const std::string& url);
 
 // The address a request or a loader was made for.
 std::string urlOf(const rt::EventDispatcher& requestOrLoader);
