@@ -35,6 +35,7 @@ Lesson::~Lesson() {
 
 void Lesson::start() {
     auto faults = m_root->screens().check();
+    for (auto& f : unscriptedFrames(*m_root)) faults.push_back(f);
     if (!faults.empty()) {
         std::string all = "The lesson's tables do not match its content:";
         for (auto& f : faults) all += "\n  " + f;

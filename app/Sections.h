@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace lesson {
 
 class MainMC;
@@ -17,7 +20,9 @@ void installClosing(MainMC& root);
 void installProfile(MainMC& root);
 void installQuizzes(MainMC& root);
 void installRecaps(MainMC& root);
-// Installs every section, then holds every indexed screen that no section scripts yet.
+// Installs every section.
 void installSections(MainMC& root);
+// The frames that should carry a script and do not, each as a sentence.
+std::vector<std::string> unscriptedFrames(const MainMC& root);
 
 }  // namespace lesson

@@ -37,7 +37,15 @@ constexpr IndexedFrame kFrameIndex[] = {
 };
 }  // namespace
 
-int frameIndexSize() { return static_cast<int>(std::size(kFrameIndex)); }
+std::vector<std::string> unscriptedFrames(const MainMC& root) {
+    std::vector<std::string> faults;
+    for (const auto& f : kFrameIndex)
+        if (!root.hasScript(f.frame))
+            faults.push_back("frame " + std::to_string(f.frame) +
+                             (f.label ? std::string(" \"") + f.label + "\"" : std::string()) +
+                             " has no script.");
+    return faults;
+}
 
 void installSections(MainMC& root) {
     installMainMenu(root);
@@ -52,12 +60,6 @@ void installSections(MainMC& root) {
     installProfile(root);
     installQuizzes(root);
     installRecaps(root);
-    // Screens that no section scripts yet show their editor content and hold; the
-    // opening (frames 2 and 303) plays through into the menu.
-    for (const auto& f : kFrameIndex) {
-        if (root.hasScript(f.frame) || f.frame < 445) continue;
-        root.addFrameScript(f.frame, [&root] { root.stop(); });
-    }
 }
 
 }  // namespace lesson

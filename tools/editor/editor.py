@@ -114,14 +114,6 @@ def page(frames, heading, body, buttons, bg="bgNature", body_size=26, extra=()):
     return objs
 
 
-def screen_title(frames, heading, subtitle=None, bg="bgNature"):
-    """A screen that only shows its name (used where the content is still sparse)."""
-    objs = [use(bg, frames), title(frames, heading, y=250, size=52)]
-    if subtitle:
-        objs.append(text(frames, subtitle, 60, 340, STAGE_W - 120, 60, style="subtitle"))
-    return objs
-
-
 def root_doc(objects, labels=None):
     doc = {"objects": objects}
     if labels:
