@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/MainMC.h"
+#include "platform/core/WhiteSpace.h"
 
 namespace lesson::quiz {
 
@@ -32,16 +33,12 @@ constexpr FormTarget kTargets[] = {
 
 // The identity fields in the order of the form: NIS, name, class, school.
 const char* const kFields[] = {"txtNIS", "txtNama", "txtKelas", "txtSekolah"};
-
-bool blank(QChar c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 }  // namespace
 
 QString trimIdentity(const QString& text) {
     int from = 0, to = static_cast<int>(text.size());
-    while (from < to && blank(text[from])) ++from;
-    while (to > from && blank(text[to - 1])) --to;
+    while (from < to && rt::isWhiteSpace(text[from])) ++from;
+    while (to > from && rt::isWhiteSpace(text[to - 1])) --to;
     return text.mid(from, to - from);
 }
 

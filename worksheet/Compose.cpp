@@ -1,5 +1,6 @@
 #include "worksheet/Compose.h"
 
+#include "platform/core/WhiteSpace.h"
 #include "platform/display/Widgets.h"
 #include "platform/runtime/Runtime.h"
 #include "worksheet/McLkpd.h"
@@ -21,10 +22,10 @@ constexpr FieldCheck kChecks[] = {
     {"txtIsi", "Silakan isi teks cerita terlebih dahulu."},
 };
 
-// Nothing but blanks, tabs and line breaks.
+// Nothing but blanks, tabs and line breaks; form feed and vertical tab count as breaks here.
 bool blank(const QString& s) {
     for (QChar c : s)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return false;
+        if (!rt::isWhiteSpace(c) && c != u'\f' && c != u'\v') return false;
     return true;
 }
 }  // namespace
