@@ -12,6 +12,16 @@ constexpr const char* kPernah = "mc_pernah";
 constexpr const char* kAyoo = "mc_ayoo";
 }  // namespace
 
+// What sets the two kinds of clip apart once a clip's place is drawn.
+struct Particles::Kind {
+    const char* symbol;
+    double scaleFrom;  // the scale is drawn from [scaleFrom, scaleFrom + scaleSpan)
+    double scaleSpan;
+    bool fades;  // keeps its drawn opacity as `baseAlpha`, to fade against near the top
+};
+const Particles::Kind Particles::kPernahKind{kPernah, 0.3, 0.7, false};
+const Particles::Kind Particles::kAyooKind{kAyoo, 0.8, 1.2, true};
+
 Particles::Particles(MainMC& root) : m_root(root) {
     for (const char* symbol : {kPernah, kAyoo})
         root.registerClipClass(symbol, [] { return std::make_shared<ParticleClip>(); });
@@ -34,6 +44,20 @@ std::shared_ptr<ParticleClip> Particles::makeClip(const char* symbol) {
     clip->mouseEnabled = false;
     clip->mouseChildren = false;
     return clip;
+}
+
+void Particles::addClip(const Kind& kind, double x, double y, std::optional<double> alpha,
+                        Clips& into) {
+    auto p = makeClip(kind.symbol);
+    p->x = x;
+    p->y = y;
+    p->scaleX = p->scaleY = kind.scaleFrom + kind.scaleSpan * r();
+    p->alpha = alpha ? *alpha : 0.6 + 0.4 * r();
+    if (kind.fades) p->baseAlpha = p->alpha;
+    p->speedY = 2 + 4 * r();
+    p->speedX = -1 + 2 * r();
+    m_root.addChild(p);
+    into.push_back(p);
 }
 
 void Particles::removeAll(Clips& clips) {
@@ -69,28 +93,15 @@ void Particles::mulaiParticlesPernah() {
 void Particles::createParticlesPernah() {
     double w = stageW(), h = stageH();
     for (int i = 0; i < TOTAL_PERNAH; ++i) {
-        auto p = makeClip(kPernah);
-        p->x = w * r();
-        p->y = h + 10 * r();
-        p->scaleX = p->scaleY = 0.3 + 0.7 * r();
-        p->alpha = 0.6 + 0.4 * r();
-        p->speedY = 2 + 4 * r();
-        p->speedX = -1 + 2 * r();
-        m_root.addChild(p);
-        particlesPernah.push_back(p);
+        double x = w * r();
+        double y = h + 10 * r();
+        addClip(kPernahKind, x, y, std::nullopt, particlesPernah);
     }
 }
 
 void Particles::spawnNewPernah() {
-    auto p = makeClip(kPernah);
-    p->x = stageW() * r();
-    p->y = stageH() + 100;
-    p->scaleX = p->scaleY = 0.3 + 0.7 * r();
-    p->alpha = 1;
-    p->speedY = 2 + 4 * r();
-    p->speedX = -1 + 2 * r();
-    m_root.addChild(p);
-    particlesPernah.push_back(p);
+    double x = stageW() * r();
+    addClip(kPernahKind, x, stageH() + 100, 1.0, particlesPernah);
 }
 
 void Particles::updateParticlesPernah() {
@@ -132,30 +143,16 @@ void Particles::createParticles() {
     double h = stageH();
     double w = stageW() / TOTAL;  // px, one column
     for (int i = 0; i < TOTAL; ++i) {
-        auto p = makeClip(kAyoo);
-        p->x = i * w + w * r();
-        p->y = h + 300 * r();
-        p->scaleX = p->scaleY = 0.8 + 1.2 * r();
-        p->baseAlpha = 0.6 + 0.4 * r();
-        p->alpha = p->baseAlpha;
-        p->speedY = 2 + 4 * r();
-        p->speedX = -1 + 2 * r();
-        m_root.addChild(p);
-        particles.push_back(p);
+        double x = i * w + w * r();
+        double y = h + 300 * r();
+        addClip(kAyooKind, x, y, std::nullopt, particles);
     }
 }
 
 void Particles::spawnNew() {
-    auto p = makeClip(kAyoo);
-    p->x = stageW() * r();
-    p->y = stageH() + 50 + 100 * r();
-    p->scaleX = p->scaleY = 0.8 + 1.2 * r();
-    p->baseAlpha = 0.6 + 0.4 * r();
-    p->alpha = p->baseAlpha;
-    p->speedY = 2 + 4 * r();
-    p->speedX = -1 + 2 * r();
-    m_root.addChild(p);
-    particles.push_back(p);
+    double x = stageW() * r();
+    double y = stageH() + 50 + 100 * r();
+    addClip(kAyooKind, x, y, std::nullopt, particles);
 }
 
 void Particles::updateParticles() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/display/Clip.h"
@@ -65,7 +66,15 @@ public:
     static constexpr double kFadeZone = 200;  // px
 
 private:
+    struct Kind;
+    static const Kind kPernahKind;
+    static const Kind kAyooKind;
+
     std::shared_ptr<ParticleClip> makeClip(const char* symbol);
+    // Makes a clip of `kind` at (x, y) and draws the rest of its values in the order above:
+    // scale, opacity (unless `alpha` fixes it), speedY, speedX. The clip goes on top of the
+    // root and at the end of `into`.
+    void addClip(const Kind& kind, double x, double y, std::optional<double> alpha, Clips& into);
     void removeAll(Clips& clips);
     double r();
     double stageW() const;
