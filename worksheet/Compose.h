@@ -76,6 +76,8 @@ private:
     // stay, so the failure is only logged.
     void coverFailure(const std::string& title, const std::string& message);
     void dropDecoder();
+    // The end of a send that failed: the error popup, and the send button back on.
+    void sendFailed(const std::string& title, const std::string& message);
     void unbindUpload(rt::FileReference* ref);
     // The two requests: the cover's upload (of `m_uploading`) and the story's save.
     void startUpload();

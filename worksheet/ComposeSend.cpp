@@ -72,9 +72,7 @@ void Compose::kirimCerita(rt::Event&) {
         m_clip.log(std::string("ERROR memulai upload: ") + e.what());
         unbindUpload(m_uploading.get());
         m_uploading = nullptr;
-        m_clip.tampilPopupKirim(
-            "UPLOAD GAGAL", "Proses upload tidak dapat dimulai.\n\nSilakan coba kembali.", "error");
-        resetKirim();
+        sendFailed("UPLOAD GAGAL", "Proses upload tidak dapat dimulai.\n\nSilakan coba kembali.");
     }
 }
 
@@ -100,16 +98,11 @@ void Compose::uploadSelesai(rt::Event& e) {
         std::string message =
             has(reply, "error") ? rt::jsonText(reply["error"]) : "Cover gagal dikirim ke server.";
         m_clip.log("ERROR upload dari server: " + message);
-        m_clip.tampilPopupKirim("UPLOAD COVER GAGAL", message + "\n\nSilakan coba kembali.",
-                                "error");
-        resetKirim();
+        sendFailed("UPLOAD COVER GAGAL", message + "\n\nSilakan coba kembali.");
     } catch (const std::exception& ex) {
         m_clip.log(std::string("ERROR parsing JSON upload: ") + ex.what());
         m_clip.log("RAW RESPONSE: " + e.text);
-        m_clip.tampilPopupKirim("UPLOAD GAGAL",
-                                "Respons server tidak dapat diproses.\n\nSilakan coba kembali.",
-                                "error");
-        resetKirim();
+        sendFailed("UPLOAD GAGAL", "Respons server tidak dapat diproses.\n\nSilakan coba kembali.");
     }
 }
 
@@ -117,10 +110,8 @@ void Compose::uploadError(rt::Event& e) {
     unbindUpload(m_uploading.get());
     m_uploading = nullptr;
     m_clip.log("ERROR upload cover: " + e.text);
-    m_clip.tampilPopupKirim(
-        "UPLOAD COVER GAGAL",
-        "Cover belum berhasil dikirim.\n\nPeriksa koneksi internet lalu coba kembali.", "error");
-    resetKirim();
+    sendFailed("UPLOAD COVER GAGAL",
+               "Cover belum berhasil dikirim.\n\nPeriksa koneksi internet lalu coba kembali.");
 }
 
 void Compose::simpanData() {
@@ -136,10 +127,8 @@ void Compose::simpanData() {
     } catch (const std::exception& ex) {
         m_clip.log(std::string("ERROR memulai save: ") + ex.what());
         dropSaveRequest();
-        m_clip.tampilPopupKirim("PENYIMPANAN GAGAL",
-                                "Proses penyimpanan tidak dapat dimulai.\n\nSilakan coba kembali.",
-                                "error");
-        resetKirim();
+        sendFailed("PENYIMPANAN GAGAL",
+                   "Proses penyimpanan tidak dapat dimulai.\n\nSilakan coba kembali.");
     }
 }
 
@@ -167,24 +156,24 @@ void Compose::kirimSelesai(rt::Event& e) {
         std::string message =
             has(reply, "error") ? rt::jsonText(reply["error"]) : "Karya belum berhasil disimpan.";
         m_clip.log("ERROR save dari server: " + message);
-        m_clip.tampilPopupKirim("PENGIRIMAN GAGAL", message + "\n\nSilakan coba kembali.", "error");
-        resetKirim();
+        sendFailed("PENGIRIMAN GAGAL", message + "\n\nSilakan coba kembali.");
     } catch (const std::exception& ex) {
         m_clip.log(std::string("ERROR parsing JSON save: ") + ex.what());
         m_clip.log("RAW RESPONSE: " + e.text);
-        m_clip.tampilPopupKirim("PENGIRIMAN GAGAL",
-                                "Respons server tidak dapat diproses.\n\nSilakan coba kembali.",
-                                "error");
-        resetKirim();
+        sendFailed("PENGIRIMAN GAGAL",
+                   "Respons server tidak dapat diproses.\n\nSilakan coba kembali.");
     }
 }
 
 void Compose::simpanError(rt::Event& e) {
     dropSaveRequest();
     m_clip.log("ERROR simpan cerita: " + e.text);
-    m_clip.tampilPopupKirim(
-        "PENYIMPANAN GAGAL",
-        "Karya belum berhasil disimpan.\n\nPeriksa koneksi internet lalu coba kembali.", "error");
+    sendFailed("PENYIMPANAN GAGAL",
+               "Karya belum berhasil disimpan.\n\nPeriksa koneksi internet lalu coba kembali.");
+}
+
+void Compose::sendFailed(const std::string& title, const std::string& message) {
+    m_clip.tampilPopupKirim(title, message, "error");
     resetKirim();
 }
 
