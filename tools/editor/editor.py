@@ -78,6 +78,16 @@ def button(frames, name, caption, x, y, style="primary", w=None, h=None, **props
     return placed(o, frames, name)
 
 
+def tiles(frames, entries, x0, y0, dx, dy, cols, w=None):
+    """A grid of buttons, row by row: `entries` are (name, caption, style)."""
+    objs = []
+    for i, (name, caption, style) in enumerate(entries):
+        col, row = i % cols, i // cols
+        objs.append(button(frames, name, caption, x0 + col * dx, y0 + row * dy, style=style,
+                           w=w))
+    return objs
+
+
 # Where a page's three usual buttons stand.
 BACK_X, MENU_X, NEXT_X, NAV_Y = 48, STAGE_W // 2 - 90, STAGE_W - 48 - 180, 630
 

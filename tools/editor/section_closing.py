@@ -7,7 +7,7 @@ and a leaf drifting down the side. A page that a button goes to shows its first 
 
 import math
 
-from editor import (NAV_Y, STAGE_W, back, button, next_, page, placed, root_doc, text,
+from editor import (NAV_Y, STAGE_W, back, button, next_, page, placed, root_doc, text, tiles,
                     title, use, write)
 
 HUB = 3762
@@ -157,11 +157,10 @@ def hub_doc():
             title(f, "Penutup", y=60, size=56),
             text(f, "Pilih bagian penutup yang ingin kamu buka", 60, 150, STAGE_W - 120, 44,
                  style="subtitle")]
-    tiles = [("btn_tindaklanjut", "Tindak Lanjut"), ("btn_kesimpulan", "Kesimpulan"),
-             ("btn_penguatan", "Penguatan"), ("btn_pantun", "Pantun")]
-    x0, y0, dx, dy = 290, 240, 370, 140
-    for i, (name, caption) in enumerate(tiles):
-        objs.append(button(f, name, caption, x0 + (i % 2) * dx, y0 + (i // 2) * dy, style="tile"))
+    objs += tiles(f, [("btn_tindaklanjut", "Tindak Lanjut", "tile"),
+                      ("btn_kesimpulan", "Kesimpulan", "tile"),
+                      ("btn_penguatan", "Penguatan", "tile"), ("btn_pantun", "Pantun", "tile")],
+                  290, 240, 370, 140, 2)
     objs.append(back(f, "btn_kembali_menu_penutup"))
     return objs
 

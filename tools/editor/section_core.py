@@ -1,6 +1,6 @@
 """The core menu "inti" and the materials menu "menu_materi"."""
 
-from editor import STAGE_W, button, placed, root_doc, text, title, use, write
+from editor import STAGE_W, button, placed, root_doc, text, tiles, title, use, write
 
 INTI = (1060, 1063)
 MENU_MATERI = (1064, 1066)
@@ -11,15 +11,6 @@ def hint_card(frames, x, y, w, h):
     return placed({"kind": "shape", "x": x, "y": y, "draw": [
         ["fill", "#FFFFFF", 0.55], ["line", 3, "#C8E6C9", 1], ["rrect", 0, 0, w, h, 40],
     ]}, frames)
-
-
-def tiles(frames, entries, x0, y0, dx, dy, cols, w):
-    objs = []
-    for i, (name, caption, style) in enumerate(entries):
-        col, row = i % cols, i // cols
-        objs.append(button(frames, name, caption, x0 + col * dx, y0 + row * dy, style=style,
-                           w=w))
-    return objs
 
 
 def inti_doc():

@@ -1,6 +1,6 @@
 """The root timeline's labels and the main menu."""
 
-from editor import STAGE_W, button, placed, root_doc, text, title, use, write
+from editor import STAGE_W, placed, root_doc, text, tiles, title, use, write
 
 LAST_FRAME = 6680
 
@@ -46,18 +46,14 @@ def menu_doc():
         text(f, "Belajar bercerita sambil menjaga lingkungan", 60, 126, STAGE_W - 120, 44,
              style="subtitle"),
     ]
-    tiles = [
+    objs += tiles(f, [
         ("btn_pendahuluan", "Pendahuluan", "tile"),
         ("btn_inti", "Materi Inti", "tile"),
         ("btn_penutup", "Penutup", "tile"),
         ("btn_profil", "Profil", "tile"),
         ("btn_rujukan", "Rujukan", "tile"),
         ("btn_keluar", "Keluar", "tileExit"),
-    ]
-    x0, y0, dx, dy = 95, 250, 370, 150
-    for i, (name, caption, style) in enumerate(tiles):
-        col, row = i % 3, i // 3
-        objs.append(button(f, name, caption, x0 + col * dx, y0 + row * dy, style=style))
+    ], 95, 250, 370, 150, 3)
     return root_doc(objs)
 
 
