@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/MainMC.h"
+
 struct TestServerOptions {
     std::string certDir;  // empty: make a CA and certificate of its own
     std::string dataDir;  // empty: a new, empty folder of its own
@@ -82,6 +84,13 @@ public:
     const std::string& certDir() const { return m_options.certDir; }
     std::string caFile() const { return m_options.certDir + "/ca.pem"; }
     const std::string& dataDir() const { return m_options.dataDir; }
+    // The lesson's settings for a session that talks to this server and trusts its CA.
+    lesson::Settings lessonSettings() const {
+        lesson::Settings s;
+        s.serverBase = base();
+        s.caFile = caFile();
+        return s;
+    }
 
     // The control endpoint: how to answer the next request(s) to a path.
     void next(const nlohmann::json& order) { post("/__test/next", order.dump()); }

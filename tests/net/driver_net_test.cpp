@@ -37,8 +37,7 @@ protected:
     void SetUp() override {
         s_server->reset();
         driver::Session::Options o;
-        o.settings.serverBase = s_server->base();
-        o.settings.caFile = s_server->caFile();
+        o.settings = s_server->lessonSettings();
         m_session = std::make_unique<driver::Session>(o);
     }
 

@@ -56,8 +56,8 @@ protected:
     void open(const std::string& base = {}) {
         ensureQtApp();
         driver::Session::Options o;
-        o.settings.serverBase = base.empty() ? s_server->base() : base;
-        o.settings.caFile = s_server->caFile();
+        o.settings = s_server->lessonSettings();
+        if (!base.empty()) o.settings.serverBase = base;
         m_s = std::make_unique<driver::Session>(o);
     }
     driver::Session& s() { return *m_s; }

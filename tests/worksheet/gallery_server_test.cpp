@@ -44,8 +44,7 @@ protected:
         m_server = std::make_unique<TestServer>(so);
         s_server = m_server.get();
         driver::Session::Options o;
-        o.settings.serverBase = s_server->base();
-        o.settings.caFile = s_server->caFile();
+        o.settings = s_server->lessonSettings();
         h = std::make_unique<WorksheetHarness>(o, true);
     }
     void TearDown() override {

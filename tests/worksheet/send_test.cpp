@@ -49,8 +49,7 @@ protected:
     void SetUp() override {
         s_server->reset();
         driver::Session::Options o;
-        o.settings.serverBase = s_server->base();
-        o.settings.caFile = s_server->caFile();
+        o.settings = s_server->lessonSettings();
         w = std::make_unique<Worksheet>(o, atWorksheet());
     }
     virtual bool atWorksheet() const { return true; }
