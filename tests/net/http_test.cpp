@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/net/Json.h"
-#include "platform/net/QtHttpClient.h"
+#include "platform/net/CurlHttpClient.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/net/TestServer.h"
 
@@ -58,9 +58,9 @@ protected:
     }
     void SetUp() override { s_server->reset(); }
 
-    std::unique_ptr<rt::QtHttpClient> makeClient(int timeoutMs = 60000) {
-        return std::make_unique<rt::QtHttpClient>(
-            rt::QtHttpClient::Config{s_server->caFile(), timeoutMs});
+    std::unique_ptr<rt::CurlHttpClient> makeClient(int timeoutMs = 60000) {
+        return std::make_unique<rt::CurlHttpClient>(
+            rt::CurlHttpClient::Config{s_server->caFile(), timeoutMs});
     }
 
     // Runs one request to the end and returns its reports.
@@ -219,7 +219,7 @@ TEST_F(Http, ASlowReplyThatKeepsMovingOutlastsTheTransferTimeOut) {
 TEST_F(Http, ACertificateTheClientDoesNotTrustIsASecurityErrorAndNoRequestIsSent) {
     TestServer stranger;  // its own CA, which this client does not know
     for (std::string ca : {s_server->caFile(), std::string()}) {
-        rt::QtHttpClient c({ca});
+        rt::CurlHttpClient c({ca});
         auto r = rt::HttpRequest::postForm(stranger.url(kDiag), pupil("Ani"));
         Reports rep;
         rep.attach(*r);
