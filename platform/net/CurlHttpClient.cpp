@@ -309,8 +309,8 @@ void CurlHttpClient::start(const std::shared_ptr<HttpRequest>& request) {
         t->headers = curl_slist_append(t->headers, "Expect:");
         if (request->isForm()) {
             t->postBody = request->body();
-            t->headers = curl_slist_append(
-                t->headers, "Content-Type: application/x-www-form-urlencoded");
+            t->headers =
+                curl_slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->postBody.data());
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,

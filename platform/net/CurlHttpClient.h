@@ -12,7 +12,6 @@
 
 #include "platform/net/Http.h"
 
-
 namespace rt {
 
 // The HTTP client over libcurl's multi interface, driven from the app's one Qt event loop:

@@ -8,8 +8,8 @@
 #include <functional>
 #include <sstream>
 
-#include "platform/net/Json.h"
 #include "platform/net/CurlHttpClient.h"
+#include "platform/net/Json.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/net/TestServer.h"
 
@@ -183,7 +183,8 @@ struct Kind {
     std::function<std::shared_ptr<rt::HttpRequest>(const std::string& url)> make;
 };
 const Kind kKinds[] = {
-    {"FormPost", &kDiag, [](const std::string& url) { return rt::HttpRequest::postForm(url, pupil("Ani")); }},
+    {"FormPost", &kDiag,
+     [](const std::string& url) { return rt::HttpRequest::postForm(url, pupil("Ani")); }},
     {"Upload", &kUpload,
      [](const std::string& url) {
          return rt::HttpRequest::upload(url, {"file", "sampul.png", std::string(40000, '\x89')},
@@ -192,7 +193,9 @@ const Kind kKinds[] = {
     {"Get", &kList, [](const std::string& url) { return rt::HttpRequest::get(url); }},
 };
 
-void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const Kind& k, std::ostream* os) {
+    *os << k.name;
+}
 
 // How a reply's end is told: its length, chunked coding, or the connection's close (with
 // or without a TLS close_notify before it).
@@ -207,7 +210,9 @@ const Framing kFramings[] = {
     {"CloseWithoutCloseNotify", {{"mode", "close"}, {"closeNotify", false}}},
 };
 
-void PrintTo(const Framing& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const Framing& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class Framings : public Http, public ::testing::WithParamInterface<std::tuple<Framing, Kind>> {};
 
@@ -284,7 +289,8 @@ TEST_F(Http, APostFollowsNoRedirectAndAGetAtMostFive) {
 
     // Not to an address without TLS.
     s_server->reset();
-    s_server->next({{"path", kList}, {"status", 301}, {"body", ""}, {"location", "http://127.0.0.1:9/x"}});
+    s_server->next(
+        {{"path", kList}, {"status", 301}, {"body", ""}, {"location", "http://127.0.0.1:9/x"}});
     EXPECT_EQ(run(rt::HttpRequest::get(s_server->url(kList))).seen,
               (std::vector<std::string>{"httpStatus 301", "securityError"}));
 

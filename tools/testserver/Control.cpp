@@ -16,8 +16,8 @@ Override Override::fromJson(const nlohmann::json& j) {
     Override o;
     if (!j.is_object()) throw std::runtime_error("an entry is a JSON object");
     o.mode = j.value("mode", "normal");
-    static const std::set<std::string> modes = {"normal", "drop",  "dropAfterRead",
-                                                "stall",  "slow",  "close"};
+    static const std::set<std::string> modes = {"normal", "drop", "dropAfterRead",
+                                                "stall",  "slow", "close"};
     if (!modes.count(o.mode))
         throw std::runtime_error("mode is one of normal, drop, dropAfterRead, stall, slow, close");
     if (j.contains("status")) o.status = j.at("status").get<int>();
