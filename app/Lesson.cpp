@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "app/Sections.h"
-#include "platform/net/QtHttpClient.h"
+#include "platform/net/CurlHttpClient.h"
 
 namespace lesson {
 
@@ -15,7 +15,7 @@ Lesson::Lesson(rt::ClockSource& clock, rt::Host& host, rt::Random& random,
     m_runtime = std::make_unique<rt::Runtime>(clock, host, *m_sounds, random,
                                               m_library.stageWidth(), m_library.stageHeight());
     m_runtime->setLibrary(&m_library);
-    auto net = std::make_unique<rt::QtHttpClient>(rt::QtHttpClient::Config{settings.caFile});
+    auto net = std::make_unique<rt::CurlHttpClient>(rt::CurlHttpClient::Config{settings.caFile});
     net->setTrace([rt = m_runtime.get()](nlohmann::json e) { rt->trace(std::move(e)); });
     m_net = std::move(net);
     m_runtime->setNet(m_net.get());

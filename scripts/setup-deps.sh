@@ -6,10 +6,12 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   g++ cmake make pkg-config
-  # Qt 6: widgets, painting, multimedia (with its ffmpeg back end), network
+  # Qt 6: widgets, painting, multimedia (with its ffmpeg back end)
   qt6-base-dev qt6-multimedia-dev libqt6multimedia6
   # libraries
   nlohmann-json3-dev libsndfile1-dev libssl-dev
+  # the HTTP client
+  libcurl4-openssl-dev ca-certificates
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev openssl
   # the example video is made at build time from ffmpeg's test sources; the driver's

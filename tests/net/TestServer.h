@@ -98,6 +98,9 @@ public:
     void releaseStalls() { post("/__test/release", "{}"); }
     nlohmann::json store() { return nlohmann::json::parse(get("/__test/store")); }
     nlohmann::json requests() { return nlohmann::json::parse(get("/__test/requests")); }
+    // How many requests each path received, counted as soon as their head came in.
+    nlohmann::json counts() { return nlohmann::json::parse(get("/__test/counts")); }
+    int count(const std::string& path) { return counts().value(path, 0); }
 
     // A client of the tests' own that trusts this server's CA (not the app's client).
     std::unique_ptr<httplib::SSLClient> client() const {

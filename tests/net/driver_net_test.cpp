@@ -97,7 +97,7 @@ TEST_F(DriverNet, AnUploadIsTracedWithItsFieldsFileNameAndSizeInsteadOfItsBody) 
 }
 
 TEST_F(DriverNet, AFailureIsTracedWithItsKindAndText) {
-    s_server->next({{"path", kDiag}, {"mode", "drop"}, {"times", 10}});
+    s_server->next({{"path", kDiag}, {"mode", "drop"}});
     TestServer stranger;  // a CA that the lesson's client does not trust
     Reports dropped, refused;
     start(rt::HttpRequest::postForm(base() + kDiag, pupil()), dropped);

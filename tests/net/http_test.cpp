@@ -5,10 +5,11 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "platform/net/CurlHttpClient.h"
 #include "platform/net/Json.h"
-#include "platform/net/QtHttpClient.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/net/TestServer.h"
 
@@ -58,9 +59,9 @@ protected:
     }
     void SetUp() override { s_server->reset(); }
 
-    std::unique_ptr<rt::QtHttpClient> makeClient(int timeoutMs = 60000) {
-        return std::make_unique<rt::QtHttpClient>(
-            rt::QtHttpClient::Config{s_server->caFile(), timeoutMs});
+    std::unique_ptr<rt::CurlHttpClient> makeClient(int timeoutMs = 60000) {
+        return std::make_unique<rt::CurlHttpClient>(
+            rt::CurlHttpClient::Config{s_server->caFile(), timeoutMs});
     }
 
     // Runs one request to the end and returns its reports.
@@ -175,17 +176,130 @@ TEST_F(Http, TheServersOwnRefusalOfBadInputComesWithItsStatusAndBody) {
     EXPECT_EQ(rt::parseJson(rep.text).value["error"], "Data tidak lengkap: nama wajib diisi.");
 }
 
-TEST_F(Http, ADroppedConnectionIsAnIoError) {
-    // Qt sends a request again (3 more times) when a connection closes before any reply.
-    s_server->next({{"path", kDiag}, {"mode", "drop"}, {"times", 10}});
+// The three kinds of request that the lesson sends.
+struct Kind {
+    const char* name;
+    const std::string* path;
+    std::function<std::shared_ptr<rt::HttpRequest>(const std::string& url)> make;
+};
+const Kind kKinds[] = {
+    {"FormPost", &kDiag,
+     [](const std::string& url) { return rt::HttpRequest::postForm(url, pupil("Ani")); }},
+    {"Upload", &kUpload,
+     [](const std::string& url) {
+         return rt::HttpRequest::upload(url, {"file", "sampul.png", std::string(40000, '\x89')},
+                                        {{"filename", "sampul.png"}});
+     }},
+    {"Get", &kList, [](const std::string& url) { return rt::HttpRequest::get(url); }},
+};
+
+void PrintTo(const Kind& k, std::ostream* os) {
+    *os << k.name;
+}
+
+// How a reply's end is told: its length, chunked coding, or the connection's close (with
+// or without a TLS close_notify before it).
+struct Framing {
+    const char* name;
+    json order;  // without "path" and "body"
+};
+const Framing kFramings[] = {
+    {"Length", {{"mode", "normal"}}},
+    {"Chunked", {{"mode", "slow"}, {"chunks", 5}, {"delayMs", 0}}},
+    {"CloseWithCloseNotify", {{"mode", "close"}}},
+    {"CloseWithoutCloseNotify", {{"mode", "close"}, {"closeNotify", false}}},
+};
+
+void PrintTo(const Framing& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class Framings : public Http, public ::testing::WithParamInterface<std::tuple<Framing, Kind>> {};
+
+TEST_P(Framings, EndInTheReplyWithTheWholeBodyAtOnceAndOneRequest) {
+    auto [framing, kind] = GetParam();
+    // Big enough for many TLS records.
+    std::string body = R"({"success":true,"isi":")" + std::string(100000, 'x') + "\"}";
+    json order = framing.order;
+    order["path"] = *kind.path;
+    order["body"] = body;
+    order["status"] = 201;
+    s_server->next(order);
+    QElapsedTimer wall;
+    wall.start();
+
+    Reports rep = run(kind.make(s_server->url(*kind.path)));
+
+    EXPECT_EQ(rep.seen, (std::vector<std::string>{"httpStatus 201", "complete"}));
+    EXPECT_EQ(rep.text, body);
+    EXPECT_LT(wall.elapsed(), 1000);
+    EXPECT_EQ(s_server->count(*kind.path), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, Framings,
+                         ::testing::Combine(::testing::ValuesIn(kFramings),
+                                            ::testing::ValuesIn(kKinds)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    std::get<1>(info.param).name;
+                         });
+
+class Drops : public Http, public ::testing::WithParamInterface<std::tuple<const char*, Kind>> {};
+
+TEST_P(Drops, AreOneIoErrorAfterOneRequestAtTheServer) {
+    auto [mode, kind] = GetParam();
+    auto c = makeClient();
+    // A connection to the server already open from an earlier GET: a POST does not go out
+    // on it, and nothing is sent again when the connection drops.
+    if (kind.path != &kList) {
+        auto warm = rt::HttpRequest::get(s_server->url(kList));
+        c->start(warm);
+        settle(*c);
+    }
+    s_server->next({{"path", *kind.path}, {"mode", mode}, {"times", 5}});
     size_t stored = s_server->store()["diagnostik"].size();
 
-    Reports rep = run(rt::HttpRequest::postForm(s_server->url(kDiag), pupil("Ani")));
+    auto r = kind.make(s_server->url(*kind.path));
+    Reports rep;
+    rep.attach(*r);
+    c->start(r);
+    settle(*c);
 
     EXPECT_EQ(rep.seen, (std::vector<std::string>{"ioError"}));
     EXPECT_FALSE(rep.text.empty());
+    EXPECT_EQ(s_server->count(*kind.path), 1);
     EXPECT_EQ(s_server->store()["diagnostik"].size(), stored);
-    EXPECT_GE(s_server->requests().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Connections, Drops,
+                         ::testing::Combine(::testing::Values("drop", "dropAfterRead"),
+                                            ::testing::ValuesIn(kKinds)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) +
+                                    std::get<1>(info.param).name;
+                         });
+
+TEST_F(Http, APostFollowsNoRedirectAndAGetAtMostFive) {
+    // A redirect of the list to itself, for ever: a GET gives up after 5 more requests.
+    for (int i = 0; i < 10; ++i)
+        s_server->next({{"path", kList}, {"status", 302}, {"body", "lagi"}, {"location", kList}});
+    Reports get = run(rt::HttpRequest::get(s_server->url(kList)));
+    EXPECT_EQ(get.seen, (std::vector<std::string>{"httpStatus 302", "ioError"}));
+    EXPECT_EQ(s_server->count(kList), 6);
+
+    // Not to an address without TLS.
+    s_server->reset();
+    s_server->next(
+        {{"path", kList}, {"status", 301}, {"body", ""}, {"location", "http://127.0.0.1:9/x"}});
+    EXPECT_EQ(run(rt::HttpRequest::get(s_server->url(kList))).seen,
+              (std::vector<std::string>{"httpStatus 301", "securityError"}));
+
+    s_server->reset();
+    s_server->next({{"path", kDiag}, {"status", 303}, {"body", "pindah"}, {"location", kList}});
+    Reports post = run(rt::HttpRequest::postForm(s_server->url(kDiag), pupil("Ani")));
+    EXPECT_EQ(post.seen, (std::vector<std::string>{"httpStatus 303", "complete"}));
+    EXPECT_EQ(post.text, "pindah");
+    EXPECT_EQ(s_server->counts(), (json{{kDiag, 1}}));
 }
 
 TEST_F(Http, AStalledServerIsAnIoErrorOnceNothingMovedForTheTransferTimeOut) {
@@ -219,7 +333,7 @@ TEST_F(Http, ASlowReplyThatKeepsMovingOutlastsTheTransferTimeOut) {
 TEST_F(Http, ACertificateTheClientDoesNotTrustIsASecurityErrorAndNoRequestIsSent) {
     TestServer stranger;  // its own CA, which this client does not know
     for (std::string ca : {s_server->caFile(), std::string()}) {
-        rt::QtHttpClient c({ca});
+        rt::CurlHttpClient c({ca});
         auto r = rt::HttpRequest::postForm(stranger.url(kDiag), pupil("Ani"));
         Reports rep;
         rep.attach(*r);
@@ -230,6 +344,15 @@ TEST_F(Http, ACertificateTheClientDoesNotTrustIsASecurityErrorAndNoRequestIsSent
     }
     EXPECT_TRUE(stranger.requests().empty());
     EXPECT_TRUE(stranger.store()["diagnostik"].empty());
+}
+
+TEST_F(Http, AServerThatCannotBeReachedIsAnIoError) {
+    TestServer gone;
+    std::string url = gone.url(kDiag);
+    gone.stop();
+    Reports rep = run(rt::HttpRequest::postForm(url, pupil("Ani")));
+    EXPECT_EQ(rep.seen, (std::vector<std::string>{"ioError"}));
+    EXPECT_FALSE(rep.text.empty());
 }
 
 TEST_F(Http, ARequestThatCannotStartThrowsAtOnceAndReportsNothing) {

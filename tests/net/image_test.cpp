@@ -9,7 +9,7 @@
 
 #include "platform/net/ImageLoader.h"
 #include "platform/net/Json.h"
-#include "platform/net/QtHttpClient.h"
+#include "platform/net/CurlHttpClient.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/net/TestServer.h"
 
@@ -136,7 +136,7 @@ protected:
         return out;
     }
 
-    rt::QtHttpClient m_client{{s_server->caFile()}};
+    rt::CurlHttpClient m_client{{s_server->caFile()}};
     static inline TestServer* s_server = nullptr;
 };
 

@@ -436,12 +436,16 @@ TEST_F(Upload, AfterASuccessTheButtonStaysDisabledUntilTheRecapIsShownAgain) {
 TEST_F(Upload, FailurePopupsPileUpEachOkClosesItsOwnAndTheNextSendTakesTheFieldsAsTheyAreThen) {
     size_t stored = s_server->store()["diagnostik"].size();
     atRecap(kDiag);
-    // Enough drops for the network layer's own retries of a dropped connection.
-    s_server->next({{"path", kDiagPath}, {"mode", "drop"}, {"times", 20}});
+    // Before any reply byte: once as soon as the request's head is in, once after the whole
+    // request was read. Each send reaches the server once.
+    s_server->next({{"path", kDiagPath}, {"mode", "drop"}});
+    s_server->next({{"path", kDiagPath}, {"mode", "dropAfterRead"}});
     send(kDiag);
     settle();
+    EXPECT_EQ(s_server->count(kDiagPath), 1);
     send(kDiag);
     settle();
+    EXPECT_EQ(s_server->count(kDiagPath), 2);
     auto failed = popups();
     ASSERT_EQ(failed.size(), 2u);
     for (auto& p : failed) {

@@ -179,8 +179,7 @@ TEST_P(GalleryServerFailure, IsOnlyLoggedAndLeavesTheGalleryEmpty) {
 INSTANTIATE_TEST_SUITE_P(
     Gallery, GalleryServerFailure,
     ::testing::Values(
-        // Qt asks again when a connection drops before a byte came back.
-        ListFailure{"dropped", {{"mode", "drop"}, {"times", 10}}, "Gagal mengambil data cerita: "},
+        ListFailure{"dropped", {{"mode", "drop"}}, "Gagal mengambil data cerita: "},
         ListFailure{"error_page",
                     {{"status", 500}, {"body", "<h1>500</h1>"}, {"type", "text/html"}},
                     "JSON get_cerita tidak valid: "},

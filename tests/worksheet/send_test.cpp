@@ -212,6 +212,7 @@ TEST_P(Failures, ShowTheirPopupAndLeaveTheFormToSendAgain) {
     w->cmd("net");
     EXPECT_EQ(w->title(), f.title);
     EXPECT_EQ(w->message(), f.message);
+    EXPECT_EQ(s_server->count(*f.path), 1);  // sent once, never again by itself
     EXPECT_EQ(w->mode(), "error");
     EXPECT_FALSE(w->clip().sedangKirim);
     EXPECT_TRUE(kirimEnabled());
@@ -223,7 +224,7 @@ TEST_P(Failures, ShowTheirPopupAndLeaveTheFormToSendAgain) {
     EXPECT_TRUE(told) << f.log;
 
     w->ok();
-    s_server->reset();  // a dropped connection is tried again by Qt: drop them all, then none
+    s_server->reset();
     w->s->clearEvents();
     w->cmd("tap kirimBtn");
     w->cmd("net");
@@ -257,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "UPLOAD GAGAL", kUnreadable, "ERROR parsing JSON upload: "},
         Failure{"UploadDropped",
                 &kUpload,
-                {{"mode", "drop"}, {"times", 10}},
+                {{"mode", "drop"}},
                 "UPLOAD COVER GAGAL",
                 "Cover belum berhasil dikirim.\n\nPeriksa koneksi internet lalu coba kembali.",
                 "ERROR upload cover: "},
@@ -277,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kUnreadable, "ERROR parsing JSON save: "},
         Failure{"SaveDropped",
                 &kSave,
-                {{"mode", "drop"}, {"times", 10}},
+                {{"mode", "dropAfterRead"}},
                 "PENYIMPANAN GAGAL",
                 "Karya belum berhasil disimpan.\n\nPeriksa koneksi internet lalu coba kembali.",
                 "ERROR simpan cerita: "}),

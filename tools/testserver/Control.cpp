@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -15,14 +16,18 @@ Override Override::fromJson(const nlohmann::json& j) {
     Override o;
     if (!j.is_object()) throw std::runtime_error("an entry is a JSON object");
     o.mode = j.value("mode", "normal");
-    if (o.mode != "normal" && o.mode != "drop" && o.mode != "stall" && o.mode != "slow")
-        throw std::runtime_error("mode is one of normal, drop, stall, slow");
+    static const std::set<std::string> modes = {"normal", "drop", "dropAfterRead",
+                                                "stall",  "slow", "close"};
+    if (!modes.count(o.mode))
+        throw std::runtime_error("mode is one of normal, drop, dropAfterRead, stall, slow, close");
     if (j.contains("status")) o.status = j.at("status").get<int>();
     if (j.contains("body")) o.body = j.at("body").get<std::string>();
     o.type = j.value("type", o.type);
+    if (j.contains("location")) o.location = j.at("location").get<std::string>();
     o.delayMs = j.value("delayMs", 0);
     o.chunks = std::max(1, j.value("chunks", 4));
     o.times = std::max(1, j.value("times", 1));
+    o.closeNotify = j.value("closeNotify", true);
     return o;
 }
 
@@ -40,11 +45,22 @@ std::optional<Override> Control::take(const std::string& path) {
     return o;
 }
 
+std::optional<Override> Control::takeIf(const std::string& path, const std::string& mode) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_next.find(path);
+    if (it == m_next.end() || it->second.empty() || it->second.front().mode != mode)
+        return std::nullopt;
+    Override o = it->second.front();
+    if (--it->second.front().times <= 0) it->second.pop_front();
+    return o;
+}
+
 void Control::reset() {
     {
         std::lock_guard lock(m_mutex);
         m_next.clear();
         m_log.clear();
+        m_counts.clear();
     }
     releaseStalls();
 }
@@ -97,6 +113,18 @@ nlohmann::ordered_json Control::requests() const {
     return out;
 }
 
+void Control::countRequest(const std::string& path) {
+    std::lock_guard lock(m_mutex);
+    ++m_counts[path];
+}
+
+nlohmann::ordered_json Control::counts() const {
+    std::lock_guard lock(m_mutex);
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (auto& [path, n] : m_counts) out[path] = n;
+    return out;
+}
+
 void dropConnection(const httplib::Request& req) {
     int fd = socketOf(req);
     if (fd < 0) return;
@@ -104,6 +132,24 @@ void dropConnection(const httplib::Request& req) {
     // that the library sends after the handler goes nowhere.
     linger hard{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    ::shutdown(fd, SHUT_RDWR);
+}
+
+void replyAndClose(const httplib::Request& req, int status, const std::string& type,
+                   const std::string& body, bool closeNotify) {
+    int fd = socketOf(req);
+    if (fd < 0) return;
+    std::string reply = "HTTP/1.1 " + std::to_string(status) + " " +
+                        (status == 200 ? "OK" : "Reply") + "\r\nContent-Type: " + type +
+                        "\r\nConnection: close\r\n\r\n" + body;
+    // The library's own request object holds the connection's TLS state.
+    SSL* ssl = const_cast<SSL*>(req.ssl);
+    for (size_t sent = 0; sent < reply.size();) {
+        int n = SSL_write(ssl, reply.data() + sent, static_cast<int>(reply.size() - sent));
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+    }
+    if (closeNotify) SSL_shutdown(ssl);
     ::shutdown(fd, SHUT_RDWR);
 }
 

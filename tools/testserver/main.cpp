@@ -331,7 +331,7 @@ private:
         logRequest(req, in);
         auto o = m_control.take(path);
         if (!o) return endpoint(in, req, res);
-        if (o->mode == "drop") return ts::dropConnection(req);
+        if (o->mode == "drop" || o->mode == "dropAfterRead") return ts::dropConnection(req);
         if (o->mode == "stall") {
             m_control.stall(req);
             return ts::dropConnection(req);
@@ -345,13 +345,30 @@ private:
             endpoint(in, req, res);
             if (o->status) res.status = *o->status;
         }
+        if (o->location) res.set_header("Location", *o->location);
         if (o->mode == "slow") ts::sendSlowly(res, o->chunks, o->delayMs);
+        if (o->mode == "close")
+            ts::replyAndClose(req, res.status, res.get_header_value("Content-Type"), res.body,
+                              o->closeNotify);
+    }
+
+    // A drop ordered for the path resets the connection before the request's body is read.
+    bool droppedAtOnce(const std::string& path, const httplib::Request& req) {
+        if (!m_control.takeIf(path, "drop")) return false;
+        m_control.logRequest({{"method", req.method},
+                              {"path", req.path},
+                              {"type", req.get_header_value("Content-Type")},
+                              {"dropped", true}});
+        ts::dropConnection(req);
+        return true;
     }
 
     void post(const std::string& path, Endpoint endpoint) {
         m_svr.Post(exactPath(path),
                    [this, path, endpoint](const httplib::Request& req, httplib::Response& res,
                                           const httplib::ContentReader& reader) {
+                       m_control.countRequest(path);
+                       if (droppedAtOnce(path, req)) return;
                        Received in = readBody(req, reader);
                        if (in.tooBig) return refuse(res, 413, "Data terlalu besar.");
                        serve(path, in, req, res, endpoint);
@@ -360,6 +377,8 @@ private:
 
     void get(const std::string& pattern, Endpoint endpoint) {
         m_svr.Get(pattern, [this, endpoint](const httplib::Request& req, httplib::Response& res) {
+            m_control.countRequest(req.path);
+            if (droppedAtOnce(req.path, req)) return;
             serve(req.path, Received{}, req, res, endpoint);
         });
     }
@@ -499,6 +518,9 @@ private:
                        {"evaluasi", m_evaluasi.all()},
                        {"cerita", m_cerita.all()},
                        {"covers", m_covers.list()}});
+        });
+        m_svr.Get("/__test/counts", [this](const httplib::Request&, httplib::Response& res) {
+            replyJson(res, 200, m_control.counts());
         });
         m_svr.Get("/__test/requests", [this](const httplib::Request&, httplib::Response& res) {
             replyJson(res, 200, m_control.requests());
