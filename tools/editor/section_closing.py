@@ -38,8 +38,7 @@ PAGES = [
      "•  Orientasi: pengenalan tokoh, tempat, dan waktu cerita.\n"
      "•  Komplikasi: masalah mulai muncul lalu memuncak.\n"
      "•  Resolusi: masalah dapat diselesaikan.\n"
-     "•  Koda: penutup yang menceritakan perubahan pada tokoh setelah masalah selesai "
-     "(boleh ada, boleh tidak)."),
+     "•  Koda: penutup tentang perubahan pada tokoh (boleh ada, boleh tidak)."),
     ("penutup5", 5316, 5542, "Kesimpulan: Unsur Intrinsik",
      "Unsur intrinsik adalah unsur yang membangun cerita dari dalam: tema, tokoh dan "
      "penokohan, alur, latar, sudut pandang, gaya bahasa, dan amanat.\n\n"

@@ -24,7 +24,7 @@ STORY_TITLE = "Sungai Cempaka Bersih Kembali"
 
 ORIENTASI = (
     "Di belakang SMP Harapan mengalir Sungai Cempaka. Dahulu airnya jernih dan "
-    "sejuk. Ikan-ikan kecil berenang di antara bebatuan, dan pohon-pohon rindang "
+    "sejuk. Ikan-ikan kecil berenang di antara bebatuan. Pohon-pohon rindang "
     "tumbuh di tepinya.\n\n"
     "Bima dan teman-teman sekelasnya suka duduk di tepi sungai itu sambil membaca "
     "buku pada jam istirahat. Mereka senang mendengar gemercik airnya."
@@ -49,8 +49,7 @@ RESOLUSI = (
 )
 
 # The coda: how things stand for the pupils once the river is clean.
-CODA = ("Sejak itu, setiap Jumat Bima dan teman-temannya bergiliran menjaga kebersihan "
-        "Sungai Cempaka.")
+CODA = "Sejak itu, setiap Jumat mereka bergiliran menjaga Sungai Cempaka."
 
 
 # ---- drawings, in the object's own coordinates ------------------------------------------
@@ -403,7 +402,7 @@ def contoh3():
     objs.append(caption((s2, s3 - 1), "Mereka memungut sampah dan memilahnya ke dalam karung."))
     objs.append(caption((s3, s4 - 1), "Warga ikut membantu dan memasang papan larangan."))
     objs.append(caption((s4, s5 - 1), "Air sungai kembali jernih. Ikan-ikan pun kembali."))
-    objs.append(caption((s5, b), "Sejak itu, mereka bergiliran menjaga sungai setiap Jumat."))
+    objs.append(caption((s5, b), "Kini sungai itu dijaga bersama-sama setiap minggu."))
     return objs
 
 
@@ -419,12 +418,12 @@ def contoh6():
     objs.append(text(f,
                      "Bagus! Kamu sudah menonton video \u201cNadia dan Hutan Bakau\u201d. "
                      "Apa saja yang kamu perhatikan dari cerita itu?\n\n"
-                     "\u2022  Orientasi: siapa Nadia dan Kakek Salim, dan di mana mereka "
+                     "\u2022  Orientasi: siapa Nadia dan Kakek Salim, serta di mana mereka "
                      "tinggal?\n"
                      "\u2022  Komplikasi: masalah apa yang menimpa kampung Nadia?\n"
                      "\u2022  Resolusi: apa yang dilakukan Nadia bersama teman-teman dan "
                      "warga?\n"
-                     "\u2022  Koda: bagaimana Nadia dan hutan bakau setelah bertahun-tahun?\n"
+                     "\u2022  Koda: bagaimana keadaan Nadia dan hutan bakau bertahun-tahun kemudian?\n"
                      "\u2022  Bagaimana perjalanan hidup Nadia dari kecil sampai dewasa?\n\n"
                      "Ingin menonton lagi? Ketuk \u201cTonton Lagi\u201d.",
                      130, 150, STAGE_W - 260, 430, style="body", size=24, multiline=True,

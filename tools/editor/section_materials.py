@@ -125,7 +125,7 @@ PAGES = [
      "dari masalah yang dihadapinya.\n\n"
      "Contoh:\n"
      "“Raka mengajak teman-teman dan warga desa menanam ribuan bibit pohon di bukit. "
-     "Lama-kelamaan bukit itu kembali hijau, dan banjir tidak datang lagi.”",
+     "Lama-kelamaan bukit itu kembali hijau dan banjir tidak datang lagi.”",
      ("btn_lanjut_struktur4", None), ("btn_kembali_struktur4", None),
      ("btn_materi_struktur4", None)),
     (1158, "struktur5", "Struktur 5/6", "Koda",
@@ -141,7 +141,7 @@ PAGES = [
      "• Orientasi: Raka tinggal di desa dekat hutan yang hijau.\n"
      "• Komplikasi: pohon-pohon ditebang, lalu banjir melanda desa.\n"
      "• Resolusi: Raka dan warga menanam kembali pohon di bukit.\n"
-     "• Koda: warga terus menanam pohon, dan desa tidak kebanjiran lagi.\n\n"
+     "• Koda: warga terus menanam pohon dan desa tidak kebanjiran lagi.\n\n"
      "Berikutnya, kita akan belajar unsur intrinsik teks cerita.",
      ("btn_lanjut_struktur6", DONE), ("btn_kembali_struktur6", None),
      ("btn_materi_struktur6", None)),
