@@ -20,25 +20,25 @@ PAGES = [
      "kata-katamu sendiri.\n"
      "2.  Amati lingkungan di sekitar rumahmu. Catat hal baik yang sudah ada dan hal yang "
      "perlu diperbaiki.\n"
-     "3.  Tulislah pengalamanmu menjaga lingkungan menjadi sebuah cerita pendek."),
+     "3.  Tulislah pengalamanmu menjaga lingkungan menjadi sebuah cerita pengalaman."),
     ("penutup2", 4299, 4600, "Tindak Lanjut: Ayo Berkarya!",
      "Ajak teman sekelompokmu membuat proyek kecil:\n\n"
      "•  Buatlah buku cerita bergambar tentang sungai yang bersih atau hutan yang lestari.\n"
      "•  Bacakan cerita kelompokmu di depan kelas dengan lafal dan intonasi yang tepat.\n"
-     "•  Kirimkan cerita terbaik kelompokmu ke galeri LKPD agar dapat dibaca "
+     "•  Kirimkan cerita terbaik kelompokmu ke Galeri Karya agar dapat dibaca "
      "teman-teman yang lain."),
     ("penutup3", 4601, 5151, "Kesimpulan",
-     "Teks cerita adalah teks yang menceritakan rangkaian peristiwa secara runtut, yang "
-     "dialami oleh tokoh-tokoh dalam latar tempat dan waktu tertentu.\n\n"
-     "Teks cerita berfungsi untuk menghibur, memberi pengalaman, dan menyampaikan pesan "
-     "moral kepada pembaca, misalnya pesan untuk menjaga kebersihan dan kelestarian "
+     "Teks cerita adalah teks yang menceritakan rangkaian peristiwa yang dialami oleh "
+     "tokoh-tokoh dalam latar tempat dan waktu tertentu.\n\n"
+     "Teks cerita berfungsi untuk menghibur, mendidik, menambah wawasan, dan menyampaikan "
+     "pesan moral kepada pembaca, misalnya pesan untuk menjaga kebersihan dan kelestarian "
      "lingkungan."),
     ("penutup4", 5152, 5315, "Kesimpulan: Struktur Teks Cerita",
      "Teks cerita disusun dengan struktur berikut:\n\n"
      "•  Orientasi: pengenalan tokoh, tempat, dan waktu cerita.\n"
      "•  Komplikasi: masalah mulai muncul lalu memuncak.\n"
      "•  Resolusi: masalah dapat diselesaikan.\n"
-     "•  Koda: pesan atau amanat cerita bagi pembaca (boleh ada, boleh tidak)."),
+     "•  Koda: penutup tentang perubahan pada tokoh (boleh ada, boleh tidak)."),
     ("penutup5", 5316, 5542, "Kesimpulan: Unsur Intrinsik",
      "Unsur intrinsik adalah unsur yang membangun cerita dari dalam: tema, tokoh dan "
      "penokohan, alur, latar, sudut pandang, gaya bahasa, dan amanat.\n\n"
@@ -46,11 +46,11 @@ PAGES = [
      "seperti tidak membuang sampah sembarangan dan rajin menanam pohon."),
     ("penutup6", 5543, 5872, "Kesimpulan: Kaidah Kebahasaan",
      "Ciri kebahasaan teks cerita:\n\n"
-     "•  Memakai kata ganti orang (aku, ia, mereka) dan nama tokoh.\n"
      "•  Memakai kata kerja tindakan (berlari, menanam, membersihkan).\n"
-     "•  Memakai kata penghubung waktu (mula-mula, kemudian, akhirnya).\n"
+     "•  Memakai konjungsi urutan waktu (mula-mula, kemudian, akhirnya).\n"
      "•  Memakai kalimat langsung untuk percakapan tokoh.\n"
-     "•  Memakai kata sifat untuk menggambarkan tokoh dan latar."),
+     "•  Memakai kata sifat untuk menggambarkan tokoh dan latar.\n"
+     "•  Memakai keterangan waktu dan tempat (suatu hari, di hutan)."),
     ("penutup7", 5873, 6267, "Penguatan",
      "Cerita yang baik tidak hanya menghibur, tetapi juga mengajak kita berbuat baik.\n\n"
      "Mulai hari ini, jadilah tokoh utama dalam cerita lingkunganmu sendiri: buang sampah "

@@ -23,32 +23,33 @@ TEXT_X, TEXT_W = 640, 530
 STORY_TITLE = "Sungai Cempaka Bersih Kembali"
 
 ORIENTASI = (
-    "Di belakang SD Harapan mengalir Sungai Cempaka. Dahulu airnya jernih dan "
-    "sejuk. Ikan-ikan kecil berenang di antara bebatuan, dan pohon-pohon rindang "
+    "Di belakang SMP Harapan mengalir Sungai Cempaka. Dahulu airnya jernih dan "
+    "sejuk. Ikan-ikan kecil berenang di antara bebatuan. Pohon-pohon rindang "
     "tumbuh di tepinya.\n\n"
-    "Raka dan teman-teman sekelasnya suka duduk di tepi sungai itu sambil membaca "
+    "Bima dan teman-teman sekelasnya suka duduk di tepi sungai itu sambil membaca "
     "buku pada jam istirahat. Mereka senang mendengar gemercik airnya."
 )
 
 KOMPLIKASI = (
-    "Suatu pagi, Raka terkejut melihat sungai itu. Permukaannya dipenuhi kantong "
+    "Suatu pagi, Bima terkejut melihat sungai itu. Permukaannya dipenuhi kantong "
     "plastik, botol, dan bungkus makanan. Airnya keruh dan berbau tidak sedap. "
     "Ikan-ikan kecil tidak tampak lagi.\n\n"
     "Ketika hujan deras turun, sampah menyumbat aliran sungai sehingga air meluap "
     "sampai ke halaman sekolah. \u201cKalau dibiarkan, sungai kita akan rusak,\u201d "
-    "kata Raka kepada Bu Sari, wali kelasnya."
+    "kata Bima kepada Bu Wulan, wali kelasnya."
 )
 
 RESOLUSI = (
-    "Bu Sari lalu mengajak murid kelas lima bergotong royong. Pada hari Sabtu, mereka "
+    "Bu Wulan lalu mengajak siswa kelas VII bergotong royong. Pada hari Sabtu, mereka "
     "datang membawa sarung tangan, karung, dan penjepit sampah. Sampah dipungut, "
     "dipilah, lalu dibawa ke bank sampah desa. Warga pun ikut membantu dan memasang "
     "papan larangan membuang sampah.\n\n"
     "Beberapa minggu kemudian, air Sungai Cempaka kembali jernih dan ikan-ikan terlihat "
-    "lagi. Raka dan teman-temannya berjanji akan terus menjaga sungai itu."
+    "lagi."
 )
 
-CODA = "Pesan cerita: lingkungan yang bersih adalah tanggung jawab kita bersama."
+# The coda: how things stand for the pupils once the river is clean.
+CODA = "Sejak itu, setiap Jumat mereka bergiliran menjaga Sungai Cempaka."
 
 
 # ---- drawings, in the object's own coordinates ------------------------------------------
@@ -160,7 +161,8 @@ def bag(frames, x, y, colour="#ECEFF1", motion=None, alpha=None):
     ], x=x, y=y, motion=motion, alpha=alpha)
 
 
-def pupil(frames, x, y, shirt="#FFFFFF", shorts="#C62828", hair="#3E2723", motion=None,
+# The pupils wear the junior secondary uniform: white shirt, dark blue trousers.
+def pupil(frames, x, y, shirt="#FFFFFF", shorts="#1F3A93", hair="#3E2723", motion=None,
           holding=None, name=None):
     draw = [
         ["fill", "#5D4037"], ["rrect", -8, 18, 6, 22, 3], ["rrect", 2, 18, 6, 22, 3],
@@ -264,7 +266,7 @@ def contoh():
         objs.append(fish(f, x, BY + 224 + (i % 2) * 8, c,
                          motion=[key(a, x=x), key(b, x=x - 6)]))
     objs.append(pupil(f, BX + 160, BY + 150, holding="book"))
-    objs.append(pupil(f, BX + 200, BY + 152, shirt="#FFFFFF", shorts="#C62828",
+    objs.append(pupil(f, BX + 200, BY + 152, shirt="#FFFFFF", shorts="#1F3A93",
                       hair="#212121"))
     objs.append(caption(f, "Sungai Cempaka mengalir jernih di belakang sekolah."))
     return objs
@@ -337,7 +339,7 @@ def contoh3():
     f = CONTOH3
     a, b = f
     s1, s2, s3, s4, s5 = a, a + 220, a + 470, a + 700, a + 920  # five scenes
-    objs = furniture(f, "Resolusi & Koda", "#1E88E5", RESOLUSI, [
+    objs = furniture(f, "Resolusi dan Koda", "#1E88E5", RESOLUSI, [
         back(f, "btn_kembali_contoh3"), menu(f, "btn_contoh_contoh3"),
         next_(f, "btn_lanjut_contoh3")])
     objs.append(text((s5, b), CODA, TEXT_X, 520, TEXT_W, 60, style="body", size=20, bold=True,
@@ -364,9 +366,9 @@ def contoh3():
         else:
             objs.append(bag(f, x, y, colour="#ECEFF1" if i % 2 else "#FFCDD2", motion=motion))
     # The class arrives with their teacher and sets to work.
-    crew = [(BX + 90, "#FFFFFF", "#C62828", "#3E2723"), (BX + 170, "#FFFFFF", "#C62828",
+    crew = [(BX + 90, "#FFFFFF", "#1F3A93", "#3E2723"), (BX + 170, "#FFFFFF", "#1F3A93",
                                                           "#212121"),
-            (BX + 250, "#FFFFFF", "#C62828", "#4E342E"), (BX + 330, "#FFFFFF", "#C62828",
+            (BX + 250, "#FFFFFF", "#1F3A93", "#4E342E"), (BX + 330, "#FFFFFF", "#1F3A93",
                                                           "#3E2723")]
     for i, (x, shirt, shorts, hair) in enumerate(crew):
         objs.append(pupil(f, x, BY + 156, shirt=shirt, shorts=shorts, hair=hair,
@@ -396,11 +398,11 @@ def contoh3():
         objs.append(fish(f, x, y, c, alpha=0, motion=[
             key(a, x=x + 60, y=y, alpha=0), key(s4 + i * 20, x=x + 60, y=y, alpha=0),
             key(s4 + 40 + i * 20, x=x + 30, y=y, alpha=1), key(b, x=x - 30, y=y, alpha=1)]))
-    objs.append(caption((s1, s2 - 1), "Bu Sari mengajak kelas lima bergotong royong."))
+    objs.append(caption((s1, s2 - 1), "Bu Wulan mengajak kelas VII bergotong royong."))
     objs.append(caption((s2, s3 - 1), "Mereka memungut sampah dan memilahnya ke dalam karung."))
     objs.append(caption((s3, s4 - 1), "Warga ikut membantu dan memasang papan larangan."))
     objs.append(caption((s4, s5 - 1), "Air sungai kembali jernih. Ikan-ikan pun kembali."))
-    objs.append(caption((s5, b), "Mari kita jaga sungai dan lingkungan kita!"))
+    objs.append(caption((s5, b), "Kini sungai itu dijaga bersama-sama setiap minggu."))
     return objs
 
 
@@ -414,14 +416,16 @@ def contoh6():
     f = CONTOH6
     objs = [use("bgNature", f), panel(f), title(f, "Sudah Menonton Videonya?")]
     objs.append(text(f,
-                     "Bagus! Kamu sudah membaca contoh teks cerita \u201cSungai Cempaka Bersih "
-                     "Kembali\u201d dan menonton videonya.\n\n"
-                     "Ingat bagian-bagian teks cerita:\n"
-                     "\u2022  Orientasi: pengenalan tokoh, tempat, dan waktu.\n"
-                     "\u2022  Komplikasi: masalah mulai muncul dan memuncak.\n"
-                     "\u2022  Resolusi: masalah diselesaikan oleh para tokoh.\n"
-                     "\u2022  Koda: pesan yang dapat kita petik dari cerita.\n\n"
-                     "Ingin menonton lagi? Tekan \u201cTonton Lagi\u201d.",
+                     "Bagus! Kamu sudah menonton video \u201cNadia dan Hutan Bakau\u201d. "
+                     "Apa saja yang kamu perhatikan dari cerita itu?\n\n"
+                     "\u2022  Orientasi: siapa Nadia dan Kakek Salim, serta di mana mereka "
+                     "tinggal?\n"
+                     "\u2022  Komplikasi: masalah apa yang menimpa kampung Nadia?\n"
+                     "\u2022  Resolusi: apa yang dilakukan Nadia bersama teman-teman dan "
+                     "warga?\n"
+                     "\u2022  Koda: bagaimana keadaan Nadia dan hutan bakau bertahun-tahun kemudian?\n"
+                     "\u2022  Bagaimana perjalanan hidup Nadia dari kecil sampai dewasa?\n\n"
+                     "Ingin menonton lagi? Ketuk \u201cTonton Lagi\u201d.",
                      130, 150, STAGE_W - 260, 430, style="body", size=24, multiline=True,
                      wrap=True, leading=6))
     objs += [button(f, "btn_kembali_contoh6", "\u25c0  Tonton Lagi", BACK_X, NAV_Y, style="back",

@@ -34,14 +34,15 @@ OBJECTIVES = [
      "Kamu akan tahu apa itu teks cerita dan mengapa orang menulis cerita."),
     ("mengenali jenis-jenis teks cerita berdasarkan ciri-cirinya.",
      "Ada cerita rekaan, ada pula cerita yang berangkat dari kisah nyata."),
-    ("menganalisis struktur teks cerita bertema lingkungan, mulai dari orientasi, "
-     "komplikasi, hingga resolusi.",
-     "Kamu akan melihat bagaimana cerita dibuka, menemui masalah, lalu diselesaikan."),
-    ("mengidentifikasi unsur intrinsik teks cerita, yaitu tema, tokoh, alur, latar, "
-     "sudut pandang, dan amanat.",
+    ("menganalisis struktur teks cerita bertema lingkungan, yaitu orientasi, "
+     "komplikasi, resolusi, dan koda.",
+     "Kamu akan melihat bagaimana cerita dibuka, menemui masalah, diselesaikan, lalu "
+     "ditutup."),
+    ("mengidentifikasi unsur intrinsik teks cerita, yaitu tema, tokoh dan penokohan, "
+     "alur, latar, sudut pandang, gaya bahasa, dan amanat.",
      "Unsur-unsur inilah yang membangun sebuah cerita dari dalam."),
     ("menjelaskan kaidah kebahasaan dalam teks cerita.",
-     "Misalnya kata kerja tindakan, kata penghubung waktu, dan kalimat langsung."),
+     "Misalnya kata kerja tindakan, konjungsi urutan waktu, dan kalimat langsung."),
     ("menulis teks cerita bertema lingkungan bersama kelompokmu dengan memperhatikan "
      "struktur dan kaidah kebahasaannya.",
      "Lewat cerita, kita ajak semua orang untuk peduli pada lingkungan."),

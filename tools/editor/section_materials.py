@@ -35,7 +35,7 @@ PAGES = [
      ("btn_materi_pengertian1", None)),
     (1081, "pengertian2", "Pengertian 3/3", "Ciri-Ciri Teks Cerita",
      "• Ada tokoh yang mengalami peristiwa.\n"
-     "• Peristiwanya disusun runtut menurut urutan waktu.\n"
+     "• Peristiwanya biasanya disusun runtut menurut urutan waktu.\n"
      "• Ada masalah yang dihadapi tokoh dan ada penyelesaiannya.\n"
      "• Ada latar tempat, waktu, dan suasana.\n"
      "• Ada pesan atau amanat untuk pembaca, misalnya ajakan menjaga kebersihan "
@@ -46,7 +46,7 @@ PAGES = [
      "Teks cerita tidak hanya untuk mengisi waktu luang. Teks cerita mempunyai beberapa "
      "fungsi, yaitu:\n\n"
      "• Menghibur pembaca dengan kisah yang menarik.\n"
-     "• Mendidik, karena memberi contoh sikap yang baik dan yang buruk.\n"
+     "• Mendidik karena memberi contoh sikap yang baik dan yang buruk.\n"
      "• Menyampaikan pesan moral, misalnya agar kita tidak membuang sampah sembarangan.",
      ("btn_lanjut_fungsi", None), ("btn_kembali_fungsi", None), ("btn_materi_fungsi", None)),
     (1099, "fungsi3", "Fungsi 2/2", "Fungsi Teks Cerita (Lanjutan)",
@@ -68,22 +68,23 @@ PAGES = [
     (1113, "jenis2", "Jenis 2/5", "Fabel",
      "Fabel adalah cerita yang tokoh-tokohnya binatang. Binatang dalam fabel dapat "
      "berbicara, berpikir, dan bertingkah laku seperti manusia.\n\n"
-     "Contohnya \"Kancil dan Buaya\". Ada juga fabel tentang lingkungan, misalnya kisah "
+     "Contohnya “Kancil dan Buaya”. Ada juga fabel tentang lingkungan, misalnya kisah "
      "burung-burung yang kehilangan sarang karena hutan ditebang, lalu mengajak semua "
      "penghuni hutan menanam pohon kembali.",
      ("btn_lanjut_jenis2", None), ("btn_kembali_jenis2", None), ("btn_materi_jenis2", None)),
     (1120, "jenis3", "Jenis 3/5", "Legenda dan Mite",
      "Legenda adalah cerita rakyat tentang asal-usul suatu tempat, benda, atau nama "
-     "daerah. Contohnya \"Legenda Danau Toba\" dan \"Asal-Usul Gunung Tangkuban "
-     "Perahu\".\n\n"
+     "daerah. Contohnya “Legenda Danau Toba” dan “Asal-Usul Gunung Tangkuban "
+     "Perahu”.\n\n"
      "Mite adalah cerita rakyat tentang dewa, makhluk gaib, atau kejadian alam. Contohnya "
      "kisah Dewi Sri, dewi padi yang dipercaya menjaga kesuburan sawah.",
      ("btn_lanjut_jenis3", None), ("btn_kembali_jenis3", None), ("btn_materi_jenis3", None)),
     (1123, "jenis31", "Jenis 4/5", "Cerita Pendek (Cerpen)",
      "Cerpen adalah cerita fiksi yang singkat. Cerpen dapat dibaca sekali duduk, tokohnya "
      "sedikit, dan biasanya hanya menceritakan satu peristiwa utama.\n\n"
-     "Contohnya cerpen \"Sungai Kami Bersih Lagi\", yang mengisahkan Dimas dan teman-"
-     "temannya membersihkan sungai yang penuh sampah di desanya.",
+     "Contohnya, cerpen “Mangga di Halaman Sekolah” mengisahkan Dimas yang tetap "
+     "merawat bibit mangga di halaman sekolah yang gersang walaupun terus diejek Bowo, "
+     "teman sekelasnya.",
      ("btn_lanjut_jenis31", None), ("btn_kembali_jenis31", None),
      ("btn_materi_jenis31", None)),
     (1126, "jenis4", "Jenis 5/5", "Cerita Nonfiksi",
@@ -91,8 +92,8 @@ PAGES = [
      "• Biografi: kisah hidup seorang tokoh yang ditulis oleh orang lain, misalnya "
      "tokoh pelestari hutan.\n"
      "• Autobiografi: kisah hidup yang ditulis oleh tokohnya sendiri.\n"
-     "• Cerita pengalaman: kisah nyata penulis, misalnya pengalaman menanam bakau di "
-     "pantai.",
+     "• Cerita pengalaman: kisah nyata penulis, misalnya pengalaman ikut kerja bakti "
+     "membersihkan selokan kampung.",
      ("btn_lanjut_jenis4", DONE), ("btn_kembali_jenis4", None), ("btn_materi_jenis4", None)),
     (1134, "struktur", "Struktur 1/6", "Struktur Teks Cerita",
      "Bagian-bagian teks cerita tersusun dengan urutan tertentu. Urutan ini disebut "
@@ -100,47 +101,47 @@ PAGES = [
      "1. Orientasi: pengenalan tokoh, tempat, dan waktu.\n"
      "2. Komplikasi: munculnya masalah hingga mencapai puncak.\n"
      "3. Resolusi: penyelesaian masalah.\n"
-     "4. Koda: penutup yang berisi pesan (boleh ada, boleh tidak).",
+     "4. Koda: penutup yang menceritakan perubahan pada tokoh (boleh ada, boleh tidak).",
      ("btn_lanjut_struktur", None), ("btn_kembali_struktur", None),
      ("btn_materi_struktur", None)),
     (1140, "struktur2", "Struktur 2/6", "Orientasi",
      "Orientasi adalah bagian awal cerita. Di bagian ini pengarang memperkenalkan tokoh, "
      "tempat, waktu, dan suasana cerita.\n\n"
      "Contoh:\n"
-     "\"Di sebuah desa di kaki bukit, tinggallah seorang anak bernama Raka. Setiap pagi "
-     "ia berjalan ke sekolah melewati hutan yang hijau dan sejuk.\"",
+     "“Di sebuah desa di kaki bukit, tinggallah seorang anak bernama Raka. Setiap pagi "
+     "ia berjalan ke sekolah melewati hutan yang hijau dan sejuk.”",
      ("btn_lanjut_struktur2", None), ("btn_kembali_struktur2", None),
      ("btn_materi_struktur2", None)),
     (1146, "struktur3", "Struktur 3/6", "Komplikasi",
      "Komplikasi adalah bagian ketika masalah mulai muncul. Masalah itu makin rumit "
      "hingga mencapai puncaknya (klimaks).\n\n"
      "Contoh:\n"
-     "\"Suatu hari, banyak pohon di bukit ditebang. Ketika hujan deras turun, air meluap "
-     "dan banjir merendam rumah-rumah warga, juga sekolah Raka.\"",
+     "“Suatu hari, banyak pohon di bukit ditebang. Ketika hujan deras turun, air meluap "
+     "dan banjir merendam rumah-rumah warga, juga sekolah Raka.”",
      ("btn_lanjut_struktur3", None), ("btn_kembali_struktur3", None),
      ("btn_materi_struktur3", None)),
     (1152, "struktur4", "Struktur 4/6", "Resolusi",
      "Resolusi adalah bagian ketika masalah diselesaikan. Tokoh menemukan jalan keluar "
      "dari masalah yang dihadapinya.\n\n"
      "Contoh:\n"
-     "\"Raka mengajak teman-teman dan warga desa menanam ribuan bibit pohon di bukit. "
-     "Lama-kelamaan bukit itu kembali hijau, dan banjir tidak datang lagi.\"",
+     "“Raka mengajak teman-teman dan warga desa menanam ribuan bibit pohon di bukit. "
+     "Lama-kelamaan bukit itu kembali hijau dan banjir tidak datang lagi.”",
      ("btn_lanjut_struktur4", None), ("btn_kembali_struktur4", None),
      ("btn_materi_struktur4", None)),
     (1158, "struktur5", "Struktur 5/6", "Koda",
-     "Koda adalah bagian penutup cerita. Koda berisi pesan, pelajaran, atau perubahan "
-     "yang dialami tokoh. Bagian ini boleh ada, boleh juga tidak.\n\n"
+     "Koda adalah bagian penutup cerita. Koda menceritakan perubahan pada tokoh atau "
+     "keadaan setelah masalah selesai. Bagian ini boleh ada, boleh juga tidak.\n\n"
      "Contoh:\n"
-     "\"Sejak saat itu, warga desa selalu menjaga hutan di bukit. Mereka sadar, alam yang "
-     "dijaga akan menjaga manusia.\"",
+     "“Sejak saat itu, Raka dan warga desa selalu menanam bibit baru di bukit setiap "
+     "musim hujan. Desa mereka pun tidak pernah kebanjiran lagi.”",
      ("btn_lanjut_struktur5", None), ("btn_kembali_struktur5", None),
      ("btn_materi_struktur5", None)),
     (1164, "struktur6", "Struktur 6/6", "Mari Mengingat Struktur Cerita",
-     "Ingat kembali cerita tentang Raka:\n\n"
+     "Ingat kembali cerita Raka dan bukit di desanya:\n\n"
      "• Orientasi: Raka tinggal di desa dekat hutan yang hijau.\n"
      "• Komplikasi: pohon-pohon ditebang, lalu banjir melanda desa.\n"
      "• Resolusi: Raka dan warga menanam kembali pohon di bukit.\n"
-     "• Koda: warga desa sadar untuk selalu menjaga hutan.\n\n"
+     "• Koda: warga terus menanam pohon dan desa tidak kebanjiran lagi.\n\n"
      "Berikutnya, kita akan belajar unsur intrinsik teks cerita.",
      ("btn_lanjut_struktur6", DONE), ("btn_kembali_struktur6", None),
      ("btn_materi_struktur6", None)),
@@ -154,7 +155,7 @@ PAGES = [
     (1507, "unsur_intrinsik2", "Unsur Intrinsik 2/10", "Tema",
      "Tema adalah gagasan pokok atau ide utama yang mendasari cerita. Tema menjawab "
      "pertanyaan: cerita ini tentang apa?\n\n"
-     "Contohnya, cerita tentang Raka yang mengajak warga menanam pohon bertema "
+     "Contohnya, cerita tentang Raka yang mengajak warga menanam pohon mengangkat tema "
      "pelestarian lingkungan. Tema lain yang sering dipakai misalnya persahabatan, "
      "kejujuran, dan kerja sama.",
      ("btn_lanjut_unsur2", None), ("btn_kembali_unsur2", None), ("btn_materi_unsur2", None)),
@@ -180,48 +181,50 @@ PAGES = [
      ("btn_lanjut_unsur5", None), ("btn_kembali_unsur5", None), ("btn_materi_unsur5", None)),
     (1534, "unsur_intrinsik6", "Unsur Intrinsik 6/10", "Penokohan",
      "Penokohan adalah cara pengarang menggambarkan watak atau sifat tokoh.\n\n"
-     "• Secara langsung: pengarang menyebutkan sifatnya. Contoh: \"Raka anak yang rajin "
-     "dan peduli.\"\n"
+     "• Secara langsung: pengarang menyebutkan sifatnya. Contoh: “Lina anak yang rajin "
+     "dan peduli.”\n"
      "• Secara tidak langsung: sifat tokoh tampak dari ucapan atau perbuatannya. "
-     "Contoh: \"Raka memungut sampah di halaman, lalu membuangnya ke tempat sampah.\"",
+     "Contoh: “Lina memungut sampah di halaman, lalu membuangnya ke tempat sampah.”",
      ("btn_lanjut_unsur6", None), ("btn_kembali_unsur6", None), ("btn_materi_unsur6", None)),
     (1542, "unsur_intrinsik7", "Unsur Intrinsik 7/10", "Sudut Pandang",
      "Sudut pandang adalah cara pengarang menempatkan dirinya dalam cerita.\n\n"
-     "• Orang pertama: pengarang menjadi tokoh dan memakai kata \"aku\" atau \"saya\". "
-     "Contoh: \"Aku menyiram tanaman di kebun sekolah.\"\n"
-     "• Orang ketiga: pengarang berada di luar cerita dan memakai kata \"dia\", \"ia\", "
-     "atau nama tokoh. Contoh: \"Ia menyiram tanaman di kebun sekolah.\"",
+     "• Orang pertama: pengarang menjadi tokoh dan memakai kata “aku” atau “saya”. "
+     "Contoh: “Aku menyiram tanaman di kebun sekolah.”\n"
+     "• Orang ketiga: pengarang berada di luar cerita dan memakai kata “dia”, “ia”, "
+     "atau nama tokoh. Contoh: “Ia menyiram tanaman di kebun sekolah.”",
      ("btn_lanjut_unsur7", None), ("btn_kembali_unsur7", None), ("btn_materi_unsur7", None)),
     (1550, "unsur_intrinsik8", "Unsur Intrinsik 8/10", "Gaya Bahasa",
      "Gaya bahasa adalah cara pengarang memilih dan menyusun kata agar cerita terasa "
      "indah dan hidup. Salah satunya adalah majas.\n\n"
-     "• Personifikasi: benda digambarkan seolah-olah hidup. Contoh: \"Pohon-pohon menari "
-     "ditiup angin.\"\n"
-     "• Hiperbola: ungkapan yang berlebihan. Contoh: \"Tumpukan sampah itu setinggi "
-     "gunung.\"",
+     "• Personifikasi: benda atau makhluk bukan manusia digambarkan dapat berbuat seperti "
+     "manusia. Contoh: “Pohon-pohon menari ditiup angin.”\n"
+     "• Hiperbola: ungkapan yang berlebihan. Contoh: “Tumpukan sampah itu setinggi "
+     "gunung.”",
      ("btn_lanjut_unsur8", None), ("btn_kembali_unsur8", None), ("btn_materi_unsur8", None)),
     (1557, "unsur_intrinsik9", "Unsur Intrinsik 9/10", "Amanat",
      "Amanat adalah pesan atau pelajaran yang ingin disampaikan pengarang kepada pembaca "
      "melalui ceritanya.\n\n"
      "Amanat dapat ditulis langsung di akhir cerita atau disampaikan lewat sikap dan "
      "perbuatan tokoh.\n\n"
-     "Contoh amanat: \"Jagalah kebersihan lingkungan dan jangan membuang sampah ke "
-     "sungai.\"",
+     "Contoh amanat: “Jagalah kebersihan lingkungan dan jangan membuang sampah ke "
+     "sungai.”",
      ("btn_lanjut_unsur9", None), ("btn_kembali_unsur9", None), ("btn_materi_unsur9", None)),
     (1565, "unsur_intrinsik10", "Unsur Intrinsik 10/10", "Mari Menemukan Unsur Intrinsik",
-     "\"Pagi itu, Sinta melihat sungai di belakang rumahnya penuh sampah. Ia sedih. "
-     "Bersama teman-temannya, ia memungut sampah itu sampai sungai kembali jernih.\"\n\n"
-     "• Tema: kepedulian terhadap lingkungan\n"
-     "• Tokoh: Sinta dan teman-temannya\n"
-     "• Latar: sungai di belakang rumah, pagi hari\n"
-     "• Amanat: jagalah kebersihan sungai",
+     "“Pagi itu, Sinta melihat keran di sekolahnya terus menetes. Ia segera menutupnya, "
+     "lalu menempelkan ajakan hemat air di dekat setiap keran.”\n\n"
+     "• Tema: hemat air\n"
+     "• Tokoh dan penokohan: Sinta, anak yang peduli\n"
+     "• Alur: maju\n"
+     "• Latar: sekolah, pagi hari\n"
+     "• Sudut pandang: orang ketiga\n"
+     "• Amanat: gunakanlah air secukupnya",
      ("btn_lanjut_unsur10", None), ("btn_kembali_unsur10", None),
      ("btn_materi_unsur10", None)),
     (1574, "kaidah", "Kaidah Kebahasaan 1/5", "Kaidah Kebahasaan Teks Cerita",
      "Kaidah kebahasaan adalah ciri-ciri bahasa yang dipakai dalam teks cerita. Teks "
      "cerita biasanya menggunakan:\n\n"
      "• kata kerja yang menunjukkan tindakan,\n"
-     "• kata hubung penanda urutan waktu,\n"
+     "• konjungsi penanda urutan waktu,\n"
      "• kalimat langsung (dialog) antartokoh,\n"
      "• kata sifat serta keterangan waktu dan tempat.",
      ("btn_lanjut_kaidah", None), ("btn_kembali_kaidah", None), ("btn_materi_kaidah", None)),
@@ -229,23 +232,24 @@ PAGES = [
      "Teks cerita banyak memakai kata kerja yang menunjukkan tindakan tokoh. Kata kerja "
      "ini membuat cerita terasa hidup.\n\n"
      "Contoh kata kerja tindakan: menanam, menyiram, memungut, membersihkan, berlari.\n\n"
-     "Contoh kalimat: \"Dimas menanam bibit mangga, lalu menyiramnya setiap sore.\"",
+     "Contoh kalimat: “Dimas menanam bibit mangga, lalu menyiramnya setiap sore.”",
      ("btn_lanjut_kaidah2", None), ("btn_kembali_kaidah2", None),
      ("btn_materi_kaidah2", None)),
-    (1592, "kaidah3", "Kaidah Kebahasaan 3/5", "Kata Hubung Urutan Waktu",
-     "Peristiwa dalam teks cerita disusun menurut urutan waktu. Karena itu, teks cerita "
-     "memakai kata hubung (konjungsi) urutan waktu, seperti mula-mula, lalu, kemudian, "
-     "setelah itu, dan akhirnya.\n\n"
-     "Contoh: \"Mula-mula mereka mengumpulkan sampah. Kemudian, sampah itu dipilah. "
-     "Akhirnya, sampah daun diolah menjadi pupuk.\"",
+    (1592, "kaidah3", "Kaidah Kebahasaan 3/5", "Konjungsi Urutan Waktu",
+     "Peristiwa dalam teks cerita biasanya disusun menurut urutan waktu. Karena itu, teks "
+     "cerita memakai konjungsi urutan waktu, yaitu kata yang menghubungkan satu peristiwa "
+     "dengan peristiwa berikutnya, seperti mula-mula, lalu, kemudian, setelah itu, dan "
+     "akhirnya.\n\n"
+     "Contoh: “Mula-mula, mereka mengumpulkan sampah. Kemudian, sampah itu dipilah. "
+     "Akhirnya, sampah daun diolah menjadi pupuk.”",
      ("btn_lanjut_kaidah3", None), ("btn_kembali_kaidah3", None),
      ("btn_materi_kaidah3", None)),
     (1598, "kaidah4", "Kaidah Kebahasaan 4/5", "Kalimat Langsung",
      "Teks cerita sering memuat kalimat langsung, yaitu kalimat yang menirukan ucapan "
-     "tokoh. Kalimat langsung ditulis di antara tanda petik (\"...\").\n\n"
+     "tokoh. Kalimat langsung ditulis di antara tanda petik (“…”).\n\n"
      "Contoh:\n"
-     "\"Ayo, kita tanam pohon di halaman sekolah!\" ajak Bu Guru.\n"
-     "\"Baik, Bu. Saya akan membawa bibitnya besok,\" jawab Raka.",
+     "“Ayo, kita tanam pohon di halaman sekolah!” ajak Bu Guru.\n"
+     "“Baik, Bu. Saya akan membawa bibitnya besok,” jawab Putri.",
      ("btn_lanjut_kaidah4", None), ("btn_kembali_kaidah4", None),
      ("btn_materi_kaidah4", None)),
     (1607, None, "Kaidah Kebahasaan 5/5", "Kata Sifat dan Keterangan",
@@ -254,7 +258,7 @@ PAGES = [
      "• Kata sifat: hijau, sejuk, kotor, jernih.\n"
      "• Keterangan waktu: pada pagi hari, kemarin, suatu hari.\n"
      "• Keterangan tempat: di hutan, di tepi pantai, di kebun sekolah.\n\n"
-     "Contoh: \"Suatu pagi, udara di kebun sekolah terasa sejuk.\"",
+     "Contoh: “Suatu pagi, udara di kebun sekolah terasa sejuk.”",
      ("btn_lanjut_kaidah5", DONE), ("btn_kembali_kaidah5", None),
      ("btn_materi_kaidah5", None)),
 ]
@@ -303,10 +307,10 @@ def typewriter_page(frames):
             frames),
         text(frames, "", BODY_X, 206, BODY_W, 96, style="body", name="txt_running", size=30,
              bold=True, colour="#2E7D32", multiline=True, wrap=True, leading=6),
-        body(frames, "Peristiwa dalam teks cerita disusun runtut dari awal sampai akhir. "
-             "Tokohnya bisa manusia, hewan, atau tumbuhan.\n\n"
-             "Contohnya, kisah Sari yang menanam pohon di halaman sekolah hingga sekolahnya "
-             "menjadi sejuk dan rindang.", y=330, h=250),
+        body(frames, "Peristiwa dalam teks cerita biasanya disusun runtut dari awal sampai "
+             "akhir. Tokohnya bisa manusia, hewan, atau tumbuhan.\n\n"
+             "Contohnya, kisah Sari yang merawat anak burung yang jatuh dari sarangnya "
+             "hingga burung itu dapat terbang lagi.", y=330, h=250),
     ]
 
 

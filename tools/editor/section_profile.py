@@ -80,23 +80,27 @@ KEYWORDS = {
     "Validator Materi": "Menilai  •  Mengoreksi  •  Menyarankan",
 }
 
+# Each reference: the author and year, the title (set in italics) and the rest, each a
+# text of one or more lines ("\n" breaks a line that would not fit the column).
 REFERENCES_LIST = [
-    "Abidin, Y. (2012). Pembelajaran Bahasa Berbasis Pendidikan Karakter. Bandung: Refika "
-    "Aditama.",
-    "Arsyad, A. (2011). Media Pembelajaran. Jakarta: Rajawali Pers.",
-    "Kementerian Pendidikan dan Kebudayaan. (2017). Bahasa Indonesia SMP/MTs Kelas VII "
-    "(Edisi Revisi). Jakarta: Kementerian Pendidikan dan Kebudayaan.",
-    "Keraf, G. (2010). Argumentasi dan Narasi. Jakarta: Gramedia Pustaka Utama.",
-    "Kosasih, E. (2014). Jenis-Jenis Teks dalam Mata Pelajaran Bahasa Indonesia "
-    "SMA/MA/SMK. Bandung: Yrama Widya.",
-    "Nurgiyantoro, B. (2005). Sastra Anak: Pengantar Pemahaman Dunia Anak. Yogyakarta: "
-    "Gadjah Mada University Press.",
-    "Nurgiyantoro, B. (2013). Teori Pengkajian Fiksi (Edisi Revisi). Yogyakarta: Gadjah "
-    "Mada University Press.",
-    "Soemarwoto, O. (2004). Ekologi, Lingkungan Hidup dan Pembangunan. Jakarta: Djambatan.",
-    "Tarigan, H. G. (2008). Menulis sebagai Suatu Keterampilan Berbahasa. Bandung: Angkasa.",
-    "Undang-Undang Republik Indonesia Nomor 32 Tahun 2009 tentang Perlindungan dan "
-    "Pengelolaan Lingkungan Hidup.",
+    ("Abidin, Y. (2012).", "Pembelajaran Bahasa Berbasis Pendidikan Karakter.",
+     "Bandung: Refika Aditama."),
+    ("Arsyad, A. (2011).", "Media Pembelajaran.", "Jakarta: Rajawali Pers."),
+    ("Kementerian Pendidikan dan Kebudayaan. (2017).", "Bahasa Indonesia SMP/MTs Kelas VII",
+     "(Edisi Revisi). Jakarta: Kementerian Pendidikan\ndan Kebudayaan."),
+    ("Kementerian Pendidikan dan Kebudayaan. (2018).", "Bahasa Indonesia SMP/MTs Kelas IX",
+     "(Edisi Revisi). Jakarta: Kementerian Pendidikan\ndan Kebudayaan."),
+    ("Keraf, G. (2010).", "Argumentasi dan Narasi.", "Jakarta: Gramedia Pustaka Utama."),
+    ("Nurgiyantoro, B. (2005).", "Sastra Anak: Pengantar Pemahaman Dunia Anak.",
+     "Yogyakarta: Gadjah Mada University Press."),
+    ("Nurgiyantoro, B. (2013).", "Teori Pengkajian Fiksi",
+     "(Edisi Revisi). Yogyakarta: Gadjah Mada\nUniversity Press."),
+    ("Republik Indonesia. (2009).", "Undang-Undang Nomor 32 Tahun 2009 tentang\n"
+     "Perlindungan dan Pengelolaan Lingkungan Hidup.", "Jakarta: Sekretariat Negara."),
+    ("Soemarwoto, O. (2004).", "Ekologi, Lingkungan Hidup dan Pembangunan.",
+     "Jakarta: Djambatan."),
+    ("Tarigan, H. G. (2008).", "Menulis sebagai Suatu Keterampilan Berbahasa.",
+     "Bandung: Angkasa."),
 ]
 
 
@@ -145,13 +149,33 @@ def pages_doc():
     return objs
 
 
+# The references' type: one line of text every REF_LINE pixels, a gap between entries,
+# and the lines after an entry's first indented.
+REF_SIZE, REF_LINE, REF_GAP, REF_INDENT, REF_W = 17, 22, 12, 24, 500
+
+
+def reference(frames, x, y, entry):
+    """One reference from (x, y), a text a line: the title in italics, the others in
+    normal type. Returns the objects and the y under them."""
+    objs = []
+    for i, part in enumerate(entry):
+        for k, line in enumerate(part.split("\n")):
+            indent = 0 if i == 0 and k == 0 else REF_INDENT
+            objs.append(text(frames, line, x + indent, y, REF_W - indent, REF_LINE + 4,
+                             style="body", size=REF_SIZE, italic=i == 1))
+            y += REF_LINE
+    return objs, y + REF_GAP
+
+
 def references_doc():
     f = REFERENCES
     objs = [use("bgNature", f), panel(f, y=110, h=500), title(f, "Rujukan")]
     half = (len(REFERENCES_LIST) + 1) // 2
     for col, entries in enumerate([REFERENCES_LIST[:half], REFERENCES_LIST[half:]]):
-        objs.append(text(f, "\n\n".join(entries), 120 + col * 530, 140, 500, 450, style="body",
-                         size=18, multiline=True, wrap=True, leading=3))
+        y = 140
+        for entry in entries:
+            made, y = reference(f, 120 + col * 530, y, entry)
+            objs += made
     objs.append(menu(f, "btn_menu_rujukan", "Menu Utama"))
     return objs
 

@@ -30,11 +30,11 @@ def lkpd2_doc():
     f = LKPD2
     body = ("1.  Berdiskusilah, lalu pilih satu masalah lingkungan sebagai tema cerita.\n"
             "2.  Tentukan tokoh, latar tempat, dan latar waktu ceritamu.\n"
-            "3.  Susun alurnya: orientasi, komplikasi, lalu resolusi.\n"
+            "3.  Susun kerangka sesuai struktur: orientasi, komplikasi, resolusi, (koda).\n"
             "4.  Tulis cerita dengan kalimat yang runtut dan ejaan yang benar.\n"
             "5.  Isi nama, sekolah, nama kelompok, dan nama anggota kelompok.\n"
-            "6.  Pilih gambar cover (JPG/PNG, maks. 5 MB), lalu tekan \"Kirim Karya\".\n\n"
-            "Setelah terkirim, lihat karya kelompok lain di \"Galeri Karya\".")
+            "6.  Pilih gambar cover (JPG/PNG, maks. 5 MB), lalu ketuk “Kirim Karya”.\n\n"
+            "Setelah terkirim, lihat karya kelompok lain di “Galeri Karya”.")
     return page(f, "Langkah-Langkah Menulis", body, [
         back(f, "btn_kembali_lkpd2"),
         menu(f, "btn_lkpd_lkpd2"),
@@ -88,7 +88,7 @@ def compose_objects():
     left_x, col_w, row0, step = 70, 420, 90, 84
     rows = [
         ("txtUser", "Nama", "Nama pengirim"),
-        ("txtNamaSekolah", "Nama Sekolah", "Contoh: SD Negeri 1 Hijau Lestari"),
+        ("txtNamaSekolah", "Nama Sekolah", "Contoh: SMP Negeri 1 Hijau Lestari"),
         ("txtNamaKelompok", "Nama Kelompok", "Contoh: Kelompok Mangrove"),
         ("txtAnggota", "Nama Anggota", "Pisahkan dengan koma"),
         ("txtJudul", "Judul Cerita", "Judul ceritamu"),
@@ -101,7 +101,7 @@ def compose_objects():
     isi_x, isi_w = 520, 400
     objs.append(label("Isi Cerita", isi_x, row0, isi_w))
     objs.append(field("txtIsi", isi_x, row0 + 28, isi_w, 4 * step + 42 - 0,
-                      "Tulis ceritamu di sini: orientasi, komplikasi, resolusi...",
+                      "Tulis ceritamu di sini: orientasi, komplikasi, resolusi, dan koda.",
                       multiline=True, wrap=True, size=20, leading=4))
     # The cover: the preview box with its frame, and the button that picks one.
     box_x, box_y = 950, row0 + 28
