@@ -253,14 +253,16 @@ std::shared_ptr<rt::Sprite> VideoPlayer::createIconButton(uint32_t colour,
     b->graphics().endFill();
     auto t = std::make_shared<rt::TextField>();
     t->setBoxSize(kIconSize, kIconSize);
-    t->x = -12;
-    t->y = -15;
     rt::TextFormat f = t->format();
     f.colour = 0xFFFFFF;
     f.size = kGlyphSize;
     t->setFormat(f);
     t->selectable = false;
     t->setText(glyph);
+    // The glyph's ink, not its line box, sits in the middle of the square.
+    rt::Rect ink = t->inkBounds();
+    t->x = ink.valid ? -(ink.x + ink.w / 2) : -12;
+    t->y = ink.valid ? -(ink.y + ink.h / 2) : -15;
     b->addChild(t);
     return b;
 }

@@ -319,7 +319,9 @@ std::shared_ptr<TextField> makeText(const json& t) {
     if (tf->background) tf->backgroundColour = parseColour(t["backgroundColour"]);
     tf->maxChars = static_cast<int>(num(t, "maxChars", 0));
     tf->placeholder = QString::fromStdString(str(t, "placeholder"));
-    tf->mouseEnabled = tf->editable() || tf->selectable;
+    tf->setFitFloor(num(t, "fit", 0));
+    tf->wheelScrolls = flag(t, "wheel", false);
+    tf->mouseEnabled = tf->editable() || tf->selectable || tf->wheelScrolls;
     tf->setText(str(t, "text"));
     tf->setScrollV(1);
     return tf;
