@@ -233,8 +233,9 @@ void Renderer::render(QPainter& p, const Stage& stage, bool caretOn) const {
 }
 
 Rect Renderer::textInk(const TextField& t, bool caretOn) const {
-    // Drawn unclipped with a wide margin, then the painted pixels are found.
-    const double margin = std::max(t.boxWidth(), t.boxHeight()) + 64;
+    // Drawn without the box's clip on a margin around the box, then the painted pixels are
+    // found: ink that leaves the box shows in the margin (cut at the margin's edge).
+    const double margin = 24;
     QImage img(static_cast<int>(std::ceil(t.boxWidth() + 2 * margin)),
                static_cast<int>(std::ceil(t.boxHeight() + 2 * margin)),
                QImage::Format_ARGB32_Premultiplied);

@@ -501,6 +501,11 @@ TEST_P(UnplayableVideo, TheOverlaySaysSoAndThePupilGoesOnToContoh6) {
     enter();
     EXPECT_TRUE(player().failed());
     EXPECT_EQ(subtitle(), VideoPlayer::kFailedMessage);
+    // The message shows whole inside its box, its last line and descenders too.
+    rt::Rect ink = rt::Renderer().textInk(*player().subtitleTF, false);
+    EXPECT_TRUE(ink.valid && ink.y >= 1 && ink.bottom() <= player().subtitleTF->boxHeight() - 1 &&
+                ink.x >= 1 && ink.right() <= player().subtitleTF->boxWidth() - 1)
+        << ink.x << " " << ink.y << " " << ink.w << " " << ink.h;
     EXPECT_EQ(player().controls->alpha, 1);
     EXPECT_EQ(ops("error").size(), 1u);
     int failedAt = s->eventsOf("video").back()["t"];
