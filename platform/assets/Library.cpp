@@ -175,6 +175,12 @@ void Library::registerClass(const std::string& symbol, ClipClass make) {
 
 bool Library::hasSymbol(const std::string& symbol) const { return m_symbols.contains(symbol); }
 
+std::vector<std::string> Library::symbolNames() const {
+    std::vector<std::string> out;
+    for (auto& [name, spec] : m_symbols.items()) out.push_back(name);
+    return out;
+}
+
 std::shared_ptr<Timeline> Library::buildTimeline(const json& spec) const {
     auto t = std::make_shared<Timeline>();
     t->totalFrames = static_cast<int>(num(spec, "frames", 1));

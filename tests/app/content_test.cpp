@@ -106,6 +106,24 @@ TEST(Content, EveryTextOfEveryScreenFitsItsBox) {
     expectNone(found);
 }
 
+// The library's symbols on each of their frames: popups, badges, cards and the rest.
+TEST(Content, EveryTextOfEveryLibrarySymbolFitsItsBox) {
+    ensureQtApp();
+    driver::Session s(driver::Session::Options{});
+    auto& lib = s.lesson().library();
+    std::vector<std::string> found;
+    for (const std::string& name : lib.symbolNames()) {
+        rt::ObjPtr o = lib.make(name);
+        auto* clip = dynamic_cast<rt::Clip*>(o.get());
+        for (int f = 1; f <= (clip ? clip->totalFrames() : 1); ++f) {
+            if (clip) clip->gotoAndStop(f);
+            auto more = faults(*o, "symbol " + name + " frame " + std::to_string(f));
+            found.insert(found.end(), more.begin(), more.end());
+        }
+    }
+    expectNone(found);
+}
+
 // ---- long values ----------------------------------------------------------------------
 
 struct FormCase {
