@@ -149,7 +149,7 @@ void paintTextInk(QPainter& p, const TextField& t, bool caretOn) {
     }
     p.setPen(colour(f.colour, 1));
     // Only the lines inside the box are drawn: a long text has thousands of them.
-    layout.draw(&p, QPointF(dx, dy), sel, box.translated(-dx, 0));
+    layout.draw(&p, QPointF(dx, dy), sel, box);
     if (t.focused() && caretOn) {
         Rect c = t.caretRect();
         p.fillRect(QRectF(c.x, c.y, 1.5, c.h), colour(f.colour, 1));

@@ -53,6 +53,10 @@ std::string fault(const rt::TextField& t) {
     bool scrollsSideways = t.editable() && !t.multiline() && !t.text().isEmpty() &&
                            t.lines().front().w > t.boxWidth() - 2 * rt::TextField::kPadding;
     bool scrollsByLines = t.multiline() && t.maxScrollV() > 1;
+    // Slid sideways, the text still fills its box from edge to edge.
+    if (scrollsSideways && (ink.x > rt::TextField::kPadding + 2 ||
+                            ink.right() < t.boxWidth() - rt::TextField::kPadding - 6))
+        return "ink " + box(ink) + " leaves part of its box " + box(inner) + " empty";
     if (scrollsByLines && !(t.wheelScrolls || t.editable() || t.selectable))
         return "hides lines " + std::to_string(t.bottomScrollV() + 1) + " to " +
                std::to_string(t.numLines()) + " and cannot scroll";
@@ -160,6 +164,11 @@ TEST_P(LongTyping, KeepsTheCaretInsideEachIdentityField) {
             s.command(std::string("key ") + key);
             expectNone(faults(*t->parent(), path + " after " + key));
         }
+        // The input method's text being composed stands at the caret, in view too.
+        s.command("key end");
+        s.runtime().textInput(QString(), QString::fromUtf8("Ñoño"));
+        expectNone(faults(*t->parent(), path + " composing"));
+        s.runtime().textInput(QString(), QString());
         s.command("type " + path + " X");
         expectNone(faults(*t->parent(), path + " typed again"));
         // The driver's state reports the whole text, not the part in view.
@@ -169,7 +178,8 @@ TEST_P(LongTyping, KeepsTheCaretInsideEachIdentityField) {
 
 INSTANTIATE_TEST_SUITE_P(Content, LongTyping,
                          ::testing::Values(FormCase{1040, "loginMCdiag"},
-                                           FormCase{3733, "loginMC"}));
+                                           FormCase{3733, "loginMC"}),
+                         [](const auto& i) { return std::string(i.param.form); });
 
 // The recap shows a long identity, and both confirmations ask their question in full.
 TEST(Content, ALongIdentityFitsTheRecapsAndTheirConfirmations) {
