@@ -252,6 +252,15 @@ TEST(Content, ALongStoryFitsItsCardAndItsDetail) {
     auto* title = w.on<rt::TextField>("txtDetailJudul");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->textUtf8(), kTitle60);
+    // The title fits once set smaller; the school needs the ellipsis at the smallest size.
+    EXPECT_FALSE(title->elided());
+    EXPECT_LT(title->shownSize(), title->format().size);
+    EXPECT_GE(title->shownSize(), title->fitFloor());
+    auto* school = w.on<rt::TextField>("txtDetailNamaSekolah");
+    ASSERT_NE(school, nullptr);
+    EXPECT_TRUE(school->elided());
+    EXPECT_EQ(school->shownSize(), school->fitFloor());
+    EXPECT_EQ(school->textUtf8(), kSchool120);
 }
 
 }  // namespace
