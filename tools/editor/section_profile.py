@@ -129,7 +129,7 @@ def pages_doc():
         for i, (label, frames, back_name, next_name, heading, body) in enumerate(pages):
             # The heading's box stops short of the sun in the background's corner.
             objs += [use("bgNature", frames), panel(frames),
-                     text(frames, heading, 200, 34, STAGE_W - 400, 54, style="title", size=36,
+                     text(frames, heading, 200, 34, STAGE_W - 400, 54, style="title", size=34,
                           colour=TITLE_COLOUR),
                      avatar(frames, 270, 330, colour),
                      text(frames, role, 110, 470, 320, 40, style="caption", bold=True,
