@@ -8,20 +8,6 @@
 
 namespace worksheet {
 
-namespace {
-// A long message is set smaller until it fits the popup's message box, rather than being
-// cut off below the box.
-void setFitting(rt::TextField& t, const std::string& message) {
-    t.setText(message);
-    constexpr double kSmallest = 15;  // px
-    rt::TextFormat f = t.format();
-    while (t.maxScrollV() > 1 && f.size > kSmallest) {
-        f.size -= 1;
-        t.setFormat(f);
-    }
-}
-}  // namespace
-
 McLkpd::McLkpd(lesson::Settings settings) : m_settings(std::move(settings)) {
     m_compose = std::make_unique<Compose>(*this);
     m_gallery = std::make_unique<Gallery>(*this);
@@ -59,8 +45,8 @@ void McLkpd::tampilPopupKirim(const std::string& title, const std::string& messa
     auto popup = r->library()->make("popup_kirim");
     popup->name = "popupKirim";
     if (auto* t = dynamic_cast<rt::TextField*>(popup->childByName("judulTxt"))) t->setText(title);
-    if (auto* t = dynamic_cast<rt::TextField*>(popup->childByName("pesanTxt")))
-        setFitting(*t, message);
+    // The message box sets a long message smaller until it fits, and then scrolls.
+    if (auto* t = dynamic_cast<rt::TextField*>(popup->childByName("pesanTxt"))) t->setText(message);
     if (auto* ok = popup->childByName("okBtn")) {
         if (mode == "loading") {
             ok->visible = false;
@@ -99,7 +85,7 @@ void McLkpd::hapusPopupKirim() {
 void McLkpd::setPopupMessage(const std::string& message) {
     if (!popupKirim) return;
     if (auto* t = dynamic_cast<rt::TextField*>(popupKirim->childByName("pesanTxt")))
-        setFitting(*t, message);
+        t->setText(message);
 }
 
 void McLkpd::changeFrame(int frame) {

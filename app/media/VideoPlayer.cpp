@@ -29,6 +29,7 @@ constexpr double kIconSize = 50;       // px, square
 constexpr double kIconCorner = 12;     // px, the corners' ellipse
 constexpr double kGlyphSize = 22;      // px
 constexpr double kSubtitleSize = 26;   // px
+constexpr double kSubtitleSmallest = 16;  // px
 constexpr double kPressScale = 0.9;
 constexpr int kPressMs = 100;
 }  // namespace
@@ -236,6 +237,8 @@ void VideoPlayer::createUI() {
     subtitleTF->setMultiline(true);
     subtitleTF->setWordWrap(true);
     subtitleTF->background = false;
+    // A line too long for the box (the message of a video that cannot play) is set smaller.
+    subtitleTF->setFitFloor(kSubtitleSmallest);
 
     progressBar->bind(rt::ev::tap, "seekVideo", [this](rt::Event& e) { seekVideo(e); });
     progressBar->bind(rt::ev::down, "startDragSeek", [this](rt::Event& e) { startDragSeek(e); });
@@ -253,14 +256,16 @@ std::shared_ptr<rt::Sprite> VideoPlayer::createIconButton(uint32_t colour,
     b->graphics().endFill();
     auto t = std::make_shared<rt::TextField>();
     t->setBoxSize(kIconSize, kIconSize);
-    t->x = -12;
-    t->y = -15;
     rt::TextFormat f = t->format();
     f.colour = 0xFFFFFF;
     f.size = kGlyphSize;
     t->setFormat(f);
     t->selectable = false;
     t->setText(glyph);
+    // The glyph's ink, not its line box, sits in the middle of the square.
+    rt::Rect ink = t->inkBounds();
+    t->x = ink.valid ? -(ink.x + ink.w / 2) : -12;
+    t->y = ink.valid ? -(ink.y + ink.h / 2) : -15;
     b->addChild(t);
     return b;
 }

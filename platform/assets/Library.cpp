@@ -175,6 +175,12 @@ void Library::registerClass(const std::string& symbol, ClipClass make) {
 
 bool Library::hasSymbol(const std::string& symbol) const { return m_symbols.contains(symbol); }
 
+std::vector<std::string> Library::symbolNames() const {
+    std::vector<std::string> out;
+    for (auto& [name, spec] : m_symbols.items()) out.push_back(name);
+    return out;
+}
+
 std::shared_ptr<Timeline> Library::buildTimeline(const json& spec) const {
     auto t = std::make_shared<Timeline>();
     t->totalFrames = static_cast<int>(num(spec, "frames", 1));
@@ -319,7 +325,9 @@ std::shared_ptr<TextField> makeText(const json& t) {
     if (tf->background) tf->backgroundColour = parseColour(t["backgroundColour"]);
     tf->maxChars = static_cast<int>(num(t, "maxChars", 0));
     tf->placeholder = QString::fromStdString(str(t, "placeholder"));
-    tf->mouseEnabled = tf->editable() || tf->selectable;
+    tf->setFitFloor(num(t, "fit", 0));
+    tf->wheelScrolls = flag(t, "wheel", false);
+    tf->mouseEnabled = tf->editable() || tf->selectable || tf->wheelScrolls;
     tf->setText(str(t, "text"));
     tf->setScrollV(1);
     return tf;

@@ -31,6 +31,7 @@ public:
 
     void registerClass(const std::string& symbol, ClipClass make);
     bool hasSymbol(const std::string& symbol) const;
+    std::vector<std::string> symbolNames() const;
     // An instance of a library symbol; throws for an unknown one.
     ObjPtr make(const std::string& symbol) const;
     std::shared_ptr<Clip> makeClip(const std::string& symbol) const;

@@ -1,5 +1,8 @@
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -27,8 +30,10 @@ void TextField::setText(const QString& t) {
     m_text = t;
     if (!m_multiline) m_text.replace('\n', ' ').replace('\r', ' ');
     m_caret = m_anchor = static_cast<int>(m_text.size());
+    m_scrollX = 0;
     invalidate();
     setScrollV(m_scrollV);
+    if (m_focused) slideToCaret();
 }
 
 void TextField::appendText(const QString& t) {
@@ -67,6 +72,22 @@ void TextField::setFocused(bool f) {
     m_focused = f && m_editable;
     if (!m_focused) m_preedit.clear();
     invalidate();
+    if (m_focused) slideToCaret();
+}
+
+void TextField::setFitFloor(double px) {
+    m_fitFloor = px;
+    invalidate();
+}
+
+double TextField::shownSize() const {
+    relayout();
+    return m_shownSize;
+}
+
+bool TextField::elided() const {
+    relayout();
+    return m_elided;
 }
 
 void TextField::relayout() const {
@@ -75,10 +96,42 @@ void TextField::relayout() const {
     if (m_focused && !m_preedit.isEmpty()) shown.insert(m_caret, m_preedit);
     // The layout breaks lines only at the line separator; it takes one unit, like '\n'.
     shown.replace('\n', QChar::LineSeparator);
+    m_elided = false;
+    double size = m_format.size;
+    layoutAt(size, shown);
+    if (m_fitFloor > 0 && !shown.isEmpty()) {
+        while (!layoutFits() && size - 1 >= m_fitFloor - 1e-9) layoutAt(size -= 1, shown);
+        if (!layoutFits() && !m_multiline && !m_editable) {
+            TextFormat f = m_format;
+            f.size = size;
+            QString cut = QFontMetricsF(fontFor(f))
+                              .elidedText(shown, Qt::ElideRight, m_w - 2 * kPadding - 1);
+            m_elided = cut != shown;
+            layoutAt(size, cut);
+        }
+    }
+    m_dirty = false;
+}
+
+bool TextField::layoutFits() const {
+    if (m_lines.empty()) return true;
+    if (!m_multiline || !m_wordWrap)
+        for (auto& l : m_lines)
+            if (l.w > m_w - 2 * kPadding) return false;
+    if (!m_multiline) return m_lines.front().h <= m_h - 2;
+    const Line& last = m_lines.back();
+    return last.y + last.h <= m_h - kPadding + 0.5;
+}
+
+void TextField::layoutAt(double size, const QString& shown) const {
+    TextFormat f = m_format;
+    f.size = size;
+    m_shownSize = size;
+    const QFont font = fontFor(f);
     if (!m_layout) m_layout = std::make_unique<QTextLayout>();
     m_layout->clearLayout();
     m_layout->setText(shown);
-    m_layout->setFont(fontFor(m_format));
+    m_layout->setFont(font);
     QTextOption opt;
     Qt::Alignment al = Qt::AlignLeft;
     if (m_format.align == "center") al = Qt::AlignHCenter;
@@ -91,7 +144,7 @@ void TextField::relayout() const {
     double width = std::max(1.0, m_w - 2 * kPadding);
     // One line stands in the middle of its box; several start at the top.
     double y = kPadding;
-    if (!m_multiline) y = std::max(kPadding, (m_h - QFontMetricsF(fontFor(m_format)).height()) / 2);
+    if (!m_multiline) y = std::max(1.0, (m_h - QFontMetricsF(font).height()) / 2);
     m_layout->beginLayout();
     while (true) {
         QTextLine line = m_layout->createLine();
@@ -103,8 +156,11 @@ void TextField::relayout() const {
         double lx = kPadding;
         if (!wrap) {
             double natural = line.naturalTextWidth();
-            if (al == Qt::AlignHCenter) lx = kPadding + (width - natural) / 2;
-            if (al == Qt::AlignRight) lx = kPadding + width - natural;
+            // A line wider than the box starts at its left edge, whatever its alignment.
+            if (natural <= width) {
+                if (al == Qt::AlignHCenter) lx = kPadding + (width - natural) / 2;
+                if (al == Qt::AlignRight) lx = kPadding + width - natural;
+            }
             line.setLineWidth(natural + 1);
         }
         line.setPosition(QPointF(lx, y));
@@ -113,7 +169,6 @@ void TextField::relayout() const {
         y += line.height() + m_format.leading;
     }
     m_layout->endLayout();
-    m_dirty = false;
 }
 
 const std::vector<TextField::Line>& TextField::lines() const {
@@ -171,9 +226,19 @@ double TextField::scrollOffsetY() const {
     return ls[std::min<size_t>(m_scrollV - 1, ls.size() - 1)].y - kPadding;
 }
 
+double TextField::scrollOffsetX() const {
+    const auto& ls = lines();
+    if (m_multiline || ls.empty()) return 0;
+    // Room for the caret after the last character.
+    double most = ls.front().x + ls.front().w + 2 - (m_w - kPadding);
+    return std::clamp(m_scrollX, 0.0, std::max(0.0, most));
+}
+
 Rect TextField::caretRect() const {
     const auto& ls = lines();
-    QFontMetricsF fm(fontFor(m_format));
+    TextFormat shown = m_format;
+    shown.size = m_shownSize;
+    QFontMetricsF fm(fontFor(shown));
     if (ls.empty()) {
         double x = kPadding;
         if (m_format.align == "center") x = m_w / 2;
@@ -183,8 +248,24 @@ Rect TextField::caretRect() const {
     int pos = m_caret + (m_focused ? static_cast<int>(m_preedit.size()) : 0);
     QTextLine line = m_layout->lineForTextPosition(pos);
     if (!line.isValid()) line = m_layout->lineAt(m_layout->lineCount() - 1);
-    double x = line.cursorToX(pos);
+    double x = line.cursorToX(pos) - scrollOffsetX();
     return Rect::of(x, line.y() - scrollOffsetY(), 1, line.height());
+}
+
+Rect TextField::inkBounds() const {
+    QRectF ink;
+    for (const QGlyphRun& run : layout().glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const auto glyphs = run.glyphIndexes();
+        const auto at = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            QRectF g = font.pathForGlyph(glyphs[i]).boundingRect().translated(at[i]);
+            if (!g.isEmpty()) ink = ink.isNull() ? g : ink.united(g);
+        }
+    }
+    if (ink.isNull()) return Rect::none();
+    return Rect::of(ink.x() - scrollOffsetX(), ink.y() - scrollOffsetY(), ink.width(),
+                    ink.height());
 }
 
 int TextField::positionAt(Point local) const {
@@ -195,12 +276,26 @@ int TextField::positionAt(Point local) const {
     for (size_t i = 0; i < ls.size(); ++i)
         if (y >= ls[i].y) li = static_cast<int>(i);
     QTextLine line = m_layout->lineAt(li);
-    int pos = line.xToCursor(local.x);
+    int pos = line.xToCursor(local.x + scrollOffsetX());
     return std::clamp(pos, 0, static_cast<int>(m_text.size()));
 }
 
+void TextField::slideToCaret() {
+    if (m_multiline) return;
+    relayout();
+    // A one-line text slides sideways so that the caret stays inside the box.
+    if (m_lines.empty()) return;
+    int pos = m_caret + (m_focused ? static_cast<int>(m_preedit.size()) : 0);
+    double x = m_layout->lineAt(0).cursorToX(pos);
+    double left = kPadding, right = m_w - kPadding - 2;
+    m_scrollX = scrollOffsetX();
+    if (x - m_scrollX > right) m_scrollX = x - right;
+    if (x - m_scrollX < left) m_scrollX = x - left;
+    m_scrollX = std::max(0.0, m_scrollX);
+}
+
 void TextField::keepCaretVisible() {
-    if (!m_multiline) return;
+    if (!m_multiline) return slideToCaret();
     relayout();
     QTextLine line = m_layout->lineForTextPosition(m_caret);
     if (!line.isValid()) return;
@@ -214,6 +309,7 @@ void TextField::setSelection(int anchor, int caret) {
     m_anchor = std::clamp(anchor, 0, n);
     m_caret = std::clamp(caret, 0, n);
     invalidate();
+    slideToCaret();
 }
 
 void TextField::insertText(const QString& input) {
@@ -237,6 +333,7 @@ void TextField::insertText(const QString& input) {
 void TextField::setPreedit(const QString& t) {
     m_preedit = t;
     invalidate();
+    slideToCaret();
 }
 
 bool TextField::handleKey(const KeyInput& k, Clipboard* clipboard) {
@@ -311,6 +408,7 @@ bool TextField::handleKey(const KeyInput& k, Clipboard* clipboard) {
             m_anchor = 0;
             m_caret = n;
             invalidate();
+            slideToCaret();
             return true;
         case K::Copy:
         case K::Cut:
@@ -340,12 +438,14 @@ void TextField::pressAt(Point local, bool extend) {
     m_caret = pos;
     if (!extend) m_anchor = pos;
     invalidate();
+    slideToCaret();
 }
 
 void TextField::dragTo(Point local) {
     if (!selectable && !m_editable) return;
     m_caret = positionAt(local);
     invalidate();
+    slideToCaret();
 }
 
 }  // namespace rt

@@ -86,6 +86,15 @@ public:
     uint32_t backgroundColour = 0xFFFFFF;
     int maxChars = 0;  // 0: no limit
     QString placeholder;  // shown greyed while the field is empty and not focused
+    bool wheelScrolls = false;  // the mouse wheel over the field scrolls it by lines
+
+    // A text that does not fit the box is set smaller, a pixel at a time, down to this
+    // size; past it a one-line text that cannot be edited ends with "…" (its text()
+    // stays whole) and a text of several lines scrolls. 0: always at the format's size.
+    double fitFloor() const { return m_fitFloor; }
+    void setFitFloor(double px);
+    double shownSize() const;  // the size the text is drawn at
+    bool elided() const;       // the one-line text is shown cut short with "…"
 
     // Scrolling by lines.
     int scrollV() const { return m_scrollV; }
@@ -125,8 +134,12 @@ public:
     const std::vector<Line>& lines() const;
     QTextLayout& layout() const;
     double scrollOffsetY() const;  // px that the text is moved up by the scrolling
+    double scrollOffsetX() const;  // px that a one-line text is moved left to show the caret
     // The caret's box in the field's coordinates (after scrolling).
     Rect caretRect() const;
+    // The box of the glyphs' outlines as laid out, in the field's coordinates (after
+    // scrolling); none for a text without ink.
+    Rect inkBounds() const;
     int positionAt(Point local) const;
 
     static constexpr double kPadding = 5;  // px between the box and the text
@@ -134,7 +147,10 @@ public:
 private:
     void invalidate();
     void relayout() const;
+    void layoutAt(double size, const QString& shown) const;
+    bool layoutFits() const;
     void keepCaretVisible();
+    void slideToCaret();
     int visibleLines() const;
 
     QString m_text;
@@ -146,6 +162,10 @@ private:
     bool m_editable = false;
     bool m_focused = false;
     int m_scrollV = 1;
+    double m_scrollX = 0;
+    double m_fitFloor = 0;
+    mutable double m_shownSize = 0;
+    mutable bool m_elided = false;
     int m_caret = 0;
     int m_anchor = 0;
     mutable bool m_dirty = true;

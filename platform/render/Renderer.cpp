@@ -117,27 +117,21 @@ void paintGraphics(QPainter& p, const Graphics& g) {
     flush();
 }
 
-void paintText(QPainter& p, const TextField& t, bool caretOn) {
+// The text itself: the placeholder or the laid-out lines, the selection and the caret.
+void paintTextInk(QPainter& p, const TextField& t, bool caretOn) {
     QRectF box(0, 0, t.boxWidth(), t.boxHeight());
-    if (t.background) p.fillRect(box, colour(t.backgroundColour, 1));
-    if (t.border) {
-        QPen pen(colour(t.focused() ? 0x2E7D32 : t.borderColour, 1), t.focused() ? 2.5 : 1.5);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    }
-    p.save();
-    p.setClipRect(box.adjusted(1, 1, -1, -1), Qt::IntersectClip);
     const TextFormat& f = t.format();
     if (t.text().isEmpty() && !t.focused() && !t.placeholder.isEmpty()) {
         p.setFont(fontFor(f));
         p.setPen(colour(0x9E9E9E, 1));
-        p.drawText(box.adjusted(TextField::kPadding, TextField::kPadding, 0, 0),
-                   Qt::AlignLeft | (t.multiline() ? Qt::AlignTop : Qt::AlignVCenter),
+        p.drawText(box.adjusted(TextField::kPadding, TextField::kPadding, -TextField::kPadding,
+                                -TextField::kPadding),
+                   Qt::AlignLeft |
+                       (t.multiline() ? Qt::AlignTop | Qt::TextWordWrap : Qt::AlignVCenter),
                    t.placeholder);
     }
     QTextLayout& layout = t.layout();
-    double dy = -t.scrollOffsetY();
+    double dy = -t.scrollOffsetY(), dx = -t.scrollOffsetX();
     QVector<QTextLayout::FormatRange> sel;
     if (t.selectionEnd() > t.selectionStart() && (t.focused() || t.selectable)) {
         QTextLayout::FormatRange r;
@@ -155,11 +149,25 @@ void paintText(QPainter& p, const TextField& t, bool caretOn) {
     }
     p.setPen(colour(f.colour, 1));
     // Only the lines inside the box are drawn: a long text has thousands of them.
-    layout.draw(&p, QPointF(0, dy), sel, box);
+    layout.draw(&p, QPointF(dx, dy), sel, box);
     if (t.focused() && caretOn) {
         Rect c = t.caretRect();
         p.fillRect(QRectF(c.x, c.y, 1.5, c.h), colour(f.colour, 1));
     }
+}
+
+void paintText(QPainter& p, const TextField& t, bool caretOn) {
+    QRectF box(0, 0, t.boxWidth(), t.boxHeight());
+    if (t.background) p.fillRect(box, colour(t.backgroundColour, 1));
+    if (t.border) {
+        QPen pen(colour(t.focused() ? 0x2E7D32 : t.borderColour, 1), t.focused() ? 2.5 : 1.5);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+    p.save();
+    p.setClipRect(box.adjusted(1, 1, -1, -1), Qt::IntersectClip);
+    paintTextInk(p, t, caretOn);
     p.restore();
 }
 
@@ -222,6 +230,35 @@ void Renderer::render(QPainter& p, const Stage& stage, bool caretOn) const {
     p.fillRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()), QColor(255, 255, 255));
     p.setClipRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()));
     for (auto& c : stage.children()) paintObject(p, *c, base, 1.0, caretOn);
+}
+
+Rect Renderer::textInk(const TextField& t, bool caretOn) const {
+    // Drawn without the box's clip on a margin around the box, then the painted pixels are
+    // found: ink that leaves the box shows in the margin (cut at the margin's edge).
+    const double margin = 24;
+    QImage img(static_cast<int>(std::ceil(t.boxWidth() + 2 * margin)),
+               static_cast<int>(std::ceil(t.boxHeight() + 2 * margin)),
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.translate(margin, margin);
+    paintTextInk(p, t, caretOn);
+    p.end();
+    int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(row[x]) > 24) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    }
+    if (x1 < 0) return Rect::none();
+    return Rect::of(x0 - margin, y0 - margin, x1 - x0 + 1, y1 - y0 + 1);
 }
 
 QImage Renderer::renderImage(const Stage& stage, bool caretOn) const {

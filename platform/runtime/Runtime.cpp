@@ -267,7 +267,14 @@ void Runtime::pointerUp(double x, double y) {
 
 void Runtime::wheel(double x, double y, int delta) {
     if (m_closing) return;
-    dispatchPointer(ev::wheel, hitTest(x, y), x, y, delta);
+    DisplayObject* target = hitTest(x, y);
+    ObjPtr keep = target ? target->shared_from_this() : nullptr;
+    dispatchPointer(ev::wheel, target, x, y, delta);
+    // A field that scrolls with the wheel moves by its lines; a positive delta goes up.
+    if (target && target->kind() == DisplayObject::Kind::Text && !m_closing) {
+        auto* t = static_cast<TextField*>(target);
+        if (t->wheelScrolls) t->setScrollV(t->scrollV() - delta);
+    }
 }
 
 void Runtime::key(const KeyInput& k) {

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/media/VideoPlayer.h"
+#include "platform/render/Renderer.h"
 #include "platform/video/MediaProbe.h"
 #include "platform/video/VirtualVideoStream.h"
 #include "platform/video/qt/QtVideoStream.h"
@@ -178,8 +179,16 @@ TEST_F(VideoScreen, TheSurfaceLiesLowestTheOverlayTopmostInItsOrderAndTheStageIs
         EXPECT_EQ(t->textUtf8(), glyph);
         EXPECT_EQ(t->format().colour, 0xFFFFFFu);
         EXPECT_FALSE(t->selectable);
-        EXPECT_DOUBLE_EQ(t->x, -12);
-        EXPECT_DOUBLE_EQ(t->y, -15);
+        // The glyph's painted ink is centred on the square and stays inside it and its box.
+        rt::Rect ink = rt::Renderer().textInk(*t);
+        ASSERT_TRUE(ink.valid) << glyph;
+        EXPECT_NEAR(t->x + ink.x + ink.w / 2, 0, 1.5) << glyph;
+        EXPECT_NEAR(t->y + ink.y + ink.h / 2, 0, 1.5) << glyph;
+        EXPECT_GE(t->x + ink.x, -24) << glyph;
+        EXPECT_LE(t->x + ink.x + ink.w, 24) << glyph;
+        EXPECT_TRUE(rt::Rect::of(1, 1, 48, 48).contains({ink.x, ink.y}) &&
+                    rt::Rect::of(1, 1, 48, 48).contains({ink.x + ink.w, ink.y + ink.h}))
+            << glyph;
     }
     // A tap on a fill reaches its track.
     auto& r = s->runtime();
@@ -492,6 +501,11 @@ TEST_P(UnplayableVideo, TheOverlaySaysSoAndThePupilGoesOnToContoh6) {
     enter();
     EXPECT_TRUE(player().failed());
     EXPECT_EQ(subtitle(), VideoPlayer::kFailedMessage);
+    // The message shows whole inside its box, its last line and descenders too.
+    rt::Rect ink = rt::Renderer().textInk(*player().subtitleTF, false);
+    EXPECT_TRUE(ink.valid && ink.y >= 1 && ink.bottom() <= player().subtitleTF->boxHeight() - 1 &&
+                ink.x >= 1 && ink.right() <= player().subtitleTF->boxWidth() - 1)
+        << ink.x << " " << ink.y << " " << ink.w << " " << ink.h;
     EXPECT_EQ(player().controls->alpha, 1);
     EXPECT_EQ(ops("error").size(), 1u);
     int failedAt = s->eventsOf("video").back()["t"];

@@ -23,6 +23,12 @@ TITLE_COLOUR = "#1B5E20"
 BODY_COLOUR = "#263238"
 SUBTLE_COLOUR = "#546E7A"
 
+# A one-line box that shows a pupil's or the server's text sets a long text smaller down
+# to this size (px), then ends it with "…"; a popup's message goes down to its own size
+# and then scrolls.
+FIT_SMALLEST = 14
+MESSAGE_FIT_SMALLEST = 15
+
 
 def write(path, doc):
     """Writes a document under assets/, sorted and indented so that diffs stay readable."""

@@ -2,7 +2,7 @@
 
 import math
 
-from editor import STAGE_H, STAGE_W, write
+from editor import MESSAGE_FIT_SMALLEST, STAGE_H, STAGE_W, write
 
 
 def tree(x, ground, h, crown):
@@ -63,7 +63,8 @@ def popup(width, height, buttons):
         {"kind": "text", "name": "judulTxt", "style": "popupTitle", "x": 24, "y": 24,
          "w": width - 48, "h": 48, "text": ""},
         {"kind": "text", "name": "pesanTxt", "style": "popupMessage", "x": 36, "y": 96,
-         "w": width - 72, "h": height - 190, "text": "", "multiline": True, "wrap": True},
+         "w": width - 72, "h": height - 190, "text": "", "multiline": True, "wrap": True,
+         "fit": MESSAGE_FIT_SMALLEST, "wheel": True},
     ]
     objects += buttons
     return {"kind": "clip", "frames": 1,

@@ -4,7 +4,7 @@ view) and the library clips they make: the card `mcCard` and the page dot `mcDot
 Frame 1 and the clip's other parts are written by section_worksheet.py; the clip's
 objects from both files are put together when the library loads ("merge")."""
 
-from editor import BACK_X, NAV_Y, STAGE_W, SUBTLE_COLOUR, TITLE_COLOUR, write
+from editor import BACK_X, FIT_SMALLEST, NAV_Y, STAGE_W, SUBTLE_COLOUR, TITLE_COLOUR, write
 
 GALLERY = 2
 DETAIL = 3
@@ -80,11 +80,11 @@ def card_symbol():
         {"kind": "clip", "name": "imgCover", "x": 14, "y": 22, "frames": 1,
          "draw": landscape(COVER_W, COVER_H), "objects": []},
         {"kind": "text", "name": "txtJudul", "x": 146, "y": 14, "w": 288, "h": 36,
-         "size": 22, "bold": True, "colour": TITLE_COLOUR},
+         "size": 22, "bold": True, "colour": TITLE_COLOUR, "fit": FIT_SMALLEST},
         {"kind": "text", "name": "txtSekolah", "x": 172, "y": 58, "w": 262, "h": 28,
-         "size": 18, "colour": VALUE_COLOUR},
+         "size": 18, "colour": VALUE_COLOUR, "fit": FIT_SMALLEST},
         {"kind": "text", "name": "txtKelompok", "x": 172, "y": 90, "w": 262, "h": 28,
-         "size": 18, "colour": VALUE_COLOUR},
+         "size": 18, "colour": VALUE_COLOUR, "fit": FIT_SMALLEST},
     ]
     return {"kind": "clip", "frames": 1, "handCursor": True,
             "objects": [dict(o, **{"from": 1, "to": 1}) for o in objs]}
@@ -137,12 +137,13 @@ def detail_objects():
         # A plain box: a cover that is not square leaves part of it showing.
         on(f, {"kind": "clip", "x": 70, "y": 44, "frames": 1, "objects": [],
                "draw": [["fill", "#F1F8E9"], ["rrect", 0, 0, BOX, BOX, 18]]}, "mcCover"),
-        text(f, "", 232, 38, 940, 50, 32, TITLE_COLOUR, "txtDetailJudul", bold=True),
+        text(f, "", 232, 38, 940, 50, 32, TITLE_COLOUR, "txtDetailJudul", bold=True,
+             fit=FIT_SMALLEST),
     ]
     for i, (caption, name) in enumerate(labels):
         y = 96 + 30 * i
         objs.append(text(f, caption, 234, y, 140, 28, 19, LABEL_COLOUR, bold=True))
-        objs.append(text(f, "", 374, y, 800, 28, 19, VALUE_COLOUR, name))
+        objs.append(text(f, "", 374, y, 800, 28, 19, VALUE_COLOUR, name, fit=FIT_SMALLEST))
     objs += [
         on(f, {"kind": "shape", "x": TEXT_X, "y": 226, "draw": [
             ["fill", "#C8E6C9"], ["rrect", 0, 0, TEXT_W + 40, 3, 3]]}),

@@ -7,8 +7,8 @@ fourth and fifth entries share their instance names with the next buttons of "pr
 buttons.
 """
 
-from editor import (STAGE_W, back, button, menu, next_, panel, placed, root_doc, text,
-                    title, use, write)
+from editor import (STAGE_W, TITLE_COLOUR, back, button, menu, next_, panel, placed, root_doc,
+                    text, title, use, write)
 
 HUB = (6652, 6657)
 REFERENCES = (6674, 6680)
@@ -131,7 +131,10 @@ def pages_doc():
     objs = []
     for _, role, colour, pages in ROLES:
         for i, (label, frames, back_name, next_name, heading, body) in enumerate(pages):
-            objs += [use("bgNature", frames), panel(frames), title(frames, heading),
+            # The heading's box stops short of the sun in the background's corner.
+            objs += [use("bgNature", frames), panel(frames),
+                     text(frames, heading, 200, 34, STAGE_W - 400, 54, style="title", size=34,
+                          colour=TITLE_COLOUR),
                      avatar(frames, 270, 330, colour),
                      text(frames, role, 110, 470, 320, 40, style="caption", bold=True,
                           size=21),

@@ -114,7 +114,7 @@ def badge_face(fill, ring, mark, word, word_fill):
     shapes += [["fill", "#000000", 0.15], ["rrect", -104, 88, 216, 58, 58],
                ["fill", word_fill], ["line", 4, "#FFFFFF"], ["rrect", -108, 82, 216, 58, 58]]
     return [{"kind": "shape", "draw": shapes},
-            {"kind": "text", "style": "default", "text": word, "size": 30, "bold": True,
+            {"kind": "text", "style": "default", "text": word, "size": 26, "bold": True,
              "colour": "#FFFFFF", "align": "center", "x": -108, "y": 90, "w": 216, "h": 44}]
 
 

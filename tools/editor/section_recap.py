@@ -5,7 +5,7 @@ files; the texts that the lesson fills in are named, the rest is the look."""
 
 import math
 
-from editor import (BACK_X, BODY_COLOUR, MENU_X, NAV_Y, NEXT_X, STAGE_W, SUBTLE_COLOUR,
+from editor import (BACK_X, BODY_COLOUR, FIT_SMALLEST, MENU_X, NAV_Y, NEXT_X, STAGE_W, SUBTLE_COLOUR,
                     TITLE_COLOUR, back, button, menu, next_, panel, placed, text, title, use)
 
 REKAP_NILAI1 = 1050
@@ -47,7 +47,7 @@ def identity_rows(frames, x, y):
         objs.append(text(frames, ":", x + 152, ry + 2, 24, 34, style="default", size=22,
                          bold=True, colour="#33691E"))
         objs.append(text(frames, "-", x + 178, ry + 2, 344, 34, style="default", name=name,
-                         size=22, colour=BODY_COLOUR))
+                         size=22, colour=BODY_COLOUR, fit=FIT_SMALLEST))
     return objs
 
 
