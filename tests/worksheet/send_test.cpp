@@ -288,6 +288,7 @@ struct Loose {
     json upload;  // null: the server's own reply
     json save;
     std::string message;
+    std::string idLog = {};  // the debug line of the id, when one is checked
 };
 
 class LooseSuccess : public Send, public ::testing::WithParamInterface<Loose> {};
@@ -301,6 +302,7 @@ TEST_P(LooseSuccess, CountsAsASuccess) {
     w->cmd("net");
     EXPECT_EQ(w->title(), "KARYA BERHASIL DIKIRIM");
     EXPECT_EQ(w->message(), c.message + kModeration);
+    if (!c.idLog.empty()) EXPECT_TRUE(w->logged(c.idLog)) << c.idLog;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -313,6 +315,16 @@ INSTANTIATE_TEST_SUITE_P(
                             {{"success", "1"}, {"filename", "x.png"}},
                             {{"success", "1"}, {"id", "A-7"}},
                             "Karya Anda telah berhasil dikirim.\n\nNomor karya: A-7"},
+                      Loose{"WholeIdWithAPoint",
+                            nullptr,
+                            {{"success", true}, {"id", 7.0}},
+                            "Karya Anda telah berhasil dikirim.\n\nNomor karya: 7",
+                            "ID: 7"},
+                      Loose{"IdWithAnExponent",
+                            nullptr,
+                            {{"success", true}, {"id", 1e3}},
+                            "Karya Anda telah berhasil dikirim.\n\nNomor karya: 1000",
+                            "ID: 1000"},
                       Loose{"NoId",
                             nullptr,
                             {{"success", true}, {"status", "pending"}},
