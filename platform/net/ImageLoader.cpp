@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <algorithm>
 
 namespace rt {
 
@@ -20,6 +21,8 @@ DecodedImage decodeImage(const QByteArray& bytes) {
                     std::to_string(kMaxImagePixels) + ")";
         return out;
     }
+    if (claimed.isValid() && std::max(claimed.width(), claimed.height()) > kMaxDecodedSide)
+        reader.setScaledSize(claimed.scaled(kMaxDecodedSide, kMaxDecodedSide, Qt::KeepAspectRatio));
     QImage img;
     if (!reader.read(&img) || img.isNull()) {
         out.error = "not a picture that can be shown: " + reader.errorString().toStdString();

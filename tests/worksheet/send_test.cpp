@@ -6,9 +6,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <functional>
 
 #include "platform/net/Http.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/net/Json.h"
 #include "tests/net/TestServer.h"
 #include "tests/worksheet/WorksheetSession.h"
@@ -177,6 +179,65 @@ TEST_P(FromTheCoreMenu, AGroupSendsItsStoryAndCover) {
 
 INSTANTIATE_TEST_SUITE_P(Worksheet, FromTheCoreMenu, ::testing::Values("PNG", "JPEG"),
                          [](const auto& info) { return std::string(info.param); });
+
+// A phone's photo: a smooth scene (sky, hills and a sun), w x h, as a JPEG or a PNG of
+// 16 bits a channel.
+QByteArray phonePhoto(int w, int h, const char* format) {
+    QImage img(w, h, std::string(format) == "PNG" ? QImage::Format_RGBA64 : QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient sky(0, 0, 0, h);
+    sky.setColorAt(0, QColor(70, 140, 230));
+    sky.setColorAt(1, QColor(200, 230, 250));
+    p.fillRect(img.rect(), sky);
+    p.setBrush(QColor(60, 150, 70));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(-w * 0.2, h * 0.6, w * 1.4, h * 0.9));
+    p.setBrush(QColor(255, 210, 60));
+    p.drawEllipse(QPointF(w * 0.8, h * 0.2), h * 0.08, h * 0.08);
+    p.end();
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format);
+    return bytes;
+}
+
+struct Photo {
+    const char* name;
+    int w, h;
+    const char* format;
+};
+
+class PhonePhotos : public Send, public ::testing::WithParamInterface<Photo> {};
+
+// A photo within the size rule previews, decoded scaled down, and the file sent is the
+// file picked, byte for byte.
+TEST_P(PhonePhotos, PreviewAndAreSentAsPicked) {
+    const Photo& c = GetParam();
+    QByteArray bytes = phonePhoto(c.w, c.h, c.format);
+    ASSERT_LE(bytes.size(), worksheet::Compose::kMaxCoverBytes);
+    std::string path = w->files.write(std::string(c.name) + "." + c.format, bytes);
+    w->fill(kTexts);
+    w->pickCover(path);
+    EXPECT_EQ(w->clip().popupKirim, nullptr) << w->title() << ": " << w->message();
+    auto* shown = dynamic_cast<rt::Bitmap*>(w->preview());
+    ASSERT_NE(shown, nullptr);
+    QSize decoded = shown->image->size();
+    EXPECT_EQ(std::max(decoded.width(), decoded.height()), rt::kMaxDecodedSide);
+    // Fitted into the 270 x 200 box.
+    EXPECT_NEAR(std::max(decoded.width() * shown->scaleX / 270, decoded.height() * shown->scaleY / 200),
+                1.0, 1e-9);
+
+    w->cmd("tap kirimBtn");
+    w->cmd("net");
+    EXPECT_EQ(w->title(), "KARYA BERHASIL DIKIRIM");
+    EXPECT_EQ(storedCover(lastStory()["cover_url"]), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worksheet, PhonePhotos,
+                         ::testing::Values(Photo{"JpegOf24Megapixels", 6000, 4000, "JPEG"},
+                                           Photo{"PngOf16BitsAChannel", 4000, 3000, "PNG"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Failure {
     const char* name;
