@@ -21,8 +21,10 @@ DecodedImage decodeImage(const QByteArray& bytes) {
                     std::to_string(kMaxImagePixels) + ")";
         return out;
     }
-    if (claimed.isValid() && std::max(claimed.width(), claimed.height()) > kMaxDecodedSide)
-        reader.setScaledSize(claimed.scaled(kMaxDecodedSide, kMaxDecodedSide, Qt::KeepAspectRatio));
+    if (claimed.isValid() && std::max(claimed.width(), claimed.height()) > kMaxDecodedSide) {
+        QSize fit = claimed.scaled(kMaxDecodedSide, kMaxDecodedSide, Qt::KeepAspectRatio);
+        reader.setScaledSize(fit.expandedTo(QSize(1, 1)));  // a thin picture keeps a pixel
+    }
     QImage img;
     if (!reader.read(&img) || img.isNull()) {
         out.error = "not a picture that can be shown: " + reader.errorString().toStdString();
