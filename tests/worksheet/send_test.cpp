@@ -528,25 +528,92 @@ TEST_F(Send, ARejectedFileIsNeverUploaded) {
     EXPECT_TRUE(w->s->eventsOf("http").empty());
 }
 
-TEST_F(Send, RepliesThatArriveAfterTheClipLeftFrameOneChangeNothing) {
-    ready();
-    s_server->next(json{{"path", kUpload}, {"mode", "slow"}, {"delayMs", 100}, {"chunks", 2}});
-    w->s->clearEvents();
-    w->cmd("tap kirimBtn");
-    // The group leaves "lkpd3" by the root's button and comes back while the cover is on
-    // its way: the clip shows frame 1 again, the send is given up.
-    w->cmd("tap btn_lkpd_lkpd3");
-    w->cmd("goto lkpd3");
-    EXPECT_EQ(w->clip().currentFrame(), 1);
-    EXPECT_FALSE(w->clip().sedangKirim);
-    EXPECT_TRUE(kirimEnabled());
-    EXPECT_EQ(w->clip().popupKirim, nullptr);
-    EXPECT_EQ(w->field("txtUser")->textUtf8(), kTexts[0]);
-    w->cmd("net");
-    EXPECT_EQ(w->s->eventsOf("http_done").size(), 1u);
-    EXPECT_EQ(w->s->eventsOf("http").size(), 1u);  // no save was started
-    EXPECT_EQ(w->clip().popupKirim, nullptr);
-    EXPECT_EQ(w->compose().coverFileName, "");
+// ---- leaving "lkpd3" by the root's menu button and coming back -------------------------
+
+enum class Away { BeforeTheReply, WhileTheReplyComes, AfterThePopupShowed };
+
+struct Leave {
+    const char* name;
+    Away away;
+    json saveOrder;  // null: the server's own reply
+    const char* title;  // the popup found on return
+    const char* mode;
+    bool kirimOnReturn;
+    const char* finalTitle;  // once every reply came
+};
+void PrintTo(const Leave& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class LeavingLkpd3 : public Send, public ::testing::WithParamInterface<Leave> {};
+
+// A send goes on while the group is away; on return the popup tells where it stands and the
+// send button is disabled only while it is under way. Each send reaches the server once.
+TEST_P(LeavingLkpd3, KeepsTheSendAndShowsWhereItStands) {
+    const Leave& c = GetParam();
+    ready();
+    if (c.away == Away::BeforeTheReply)
+        s_server->next(json{{"path", kUpload}, {"mode", "slow"}, {"delayMs", 100}, {"chunks", 2}});
+    if (!c.saveOrder.is_null()) {
+        json order = c.saveOrder;
+        order["path"] = kSave;
+        s_server->next(order);
+    }
+    w->cmd("tap kirimBtn");
+    if (c.away == Away::AfterThePopupShowed) w->cmd("net");
+    w->cmd("tap btn_lkpd_lkpd3");
+    ASSERT_EQ(w->s->root().currentLabel(), "inti");
+    if (c.away == Away::WhileTheReplyComes) w->cmd("net");
+    w->cmd("goto lkpd3");
+
+    EXPECT_EQ(w->clip().currentFrame(), 1);
+    EXPECT_EQ(w->title(), c.title);
+    EXPECT_EQ(w->mode(), c.mode);
+    EXPECT_EQ(kirimEnabled(), c.kirimOnReturn);
+    EXPECT_EQ(w->clip().sedangKirim, !c.kirimOnReturn);
+    const char* fields[] = {"txtUser",    "txtNamaSekolah", "txtNamaKelompok",
+                            "txtAnggota", "txtJudul",       "txtIsi"};
+    for (size_t i = 0; i < kTexts.size(); ++i)
+        EXPECT_EQ(w->field(fields[i])->textUtf8(), kTexts[i]) << fields[i];
+    // In the middle of the stage, also when it was shown while the clip was away.
+    ASSERT_NE(w->clip().popupKirim, nullptr);
+    rt::Rect b = w->clip().popupKirim->getBounds(&w->s->runtime().stage());
+    EXPECT_NEAR(b.x + b.w / 2, 640, 1e-9);
+    EXPECT_NEAR(b.y + b.h / 2, 360, 1e-9);
+
+    w->cmd("net");
+    EXPECT_EQ(w->title(), c.finalTitle);
+    bool success = std::string(c.finalTitle) == "KARYA BERHASIL DIKIRIM";
+    if (success)
+        EXPECT_NE(w->message().find("Nomor karya: " + rt::jsonText(lastStory()["id"])),
+                  std::string::npos)
+            << w->message();
+    int uploads = 0, saves = 0;
+    for (auto& r : s_server->requests()) {
+        uploads += r["path"] == kUpload;
+        saves += r["path"] == kSave;
+    }
+    EXPECT_EQ(uploads, 1);
+    EXPECT_EQ(saves, 1);
+    // The popup's OK works as on a popup the group never left: a success leads on to the
+    // gallery.
+    w->ok();
+    EXPECT_EQ(w->clip().popupKirim, nullptr);
+    EXPECT_EQ(w->clip().currentFrame(), success ? 2 : 1);
+}
+
+const json kRefused = {{"body", json{{"success", false}, {"error", "Judul sudah ada"}}.dump()}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Worksheet, LeavingLkpd3,
+    ::testing::Values(Leave{"BackBeforeTheReply", Away::BeforeTheReply, nullptr, "MENGIRIM KARYA",
+                            "loading", false, "KARYA BERHASIL DIKIRIM"},
+                      Leave{"BackAfterASuccess", Away::WhileTheReplyComes, nullptr,
+                            "KARYA BERHASIL DIKIRIM", "success", true, "KARYA BERHASIL DIKIRIM"},
+                      Leave{"BackAfterAFailure", Away::WhileTheReplyComes, kRefused,
+                            "PENGIRIMAN GAGAL", "error", true, "PENGIRIMAN GAGAL"},
+                      Leave{"MenuAfterASuccess", Away::AfterThePopupShowed, nullptr,
+                            "KARYA BERHASIL DIKIRIM", "success", true, "KARYA BERHASIL DIKIRIM"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
