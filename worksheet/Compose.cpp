@@ -135,7 +135,9 @@ void Compose::cleanupFrame1() {
     m_clip.hapusPopupKirim();
 }
 
-void Compose::shownAgain() { setKirimEnabled(!m_clip.sedangKirim); }
+void Compose::shownAgain() {
+    setKirimEnabled(!m_clip.sedangKirim);
+}
 
 void Compose::setKirimEnabled(bool on) {
     if (auto* b = m_clip.obj("kirimBtn")) {

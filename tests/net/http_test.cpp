@@ -352,10 +352,16 @@ TEST(JsonReply, NumbersShowWholeWithoutAFractionAndOthersInTheirShortestForm) {
     struct Case {
         const char* reply;  // as the server sends it
         const char* shown;
-    } cases[] = {{"7.0", "7"},     {"1e3", "1000"},      {"2.5", "2.5"},
-                 {"-0", "0"},      {"-0.0", "0"},        {"-12.0", "-12"},
-                 {"0.1", "0.1"},   {"1e20", "100000000000000000000"},
-                 {"1e21", "1e+21"}, {"73.33333333333333", "73.33333333333333"},
+    } cases[] = {{"7.0", "7"},
+                 {"1e3", "1000"},
+                 {"2.5", "2.5"},
+                 {"-0", "0"},
+                 {"-0.0", "0"},
+                 {"-12.0", "-12"},
+                 {"0.1", "0.1"},
+                 {"1e20", "100000000000000000000"},
+                 {"1e21", "1e+21"},
+                 {"73.33333333333333", "73.33333333333333"},
                  {"9007199254740993", "9007199254740993"}};  // sent whole: kept exact
     for (auto& c : cases) EXPECT_EQ(rt::jsonText(json::parse(c.reply)), c.shown) << c.reply;
     EXPECT_EQ(rt::numberText(-0.0), "0");

@@ -220,9 +220,11 @@ TEST_F(GalleryServer, CoverNamesReachTheServerAsTheyWereStoredAndNoneLeavesTheFo
     for (const char* name : {"foto kelas.png", "a#b.png", "c.png"})
         EXPECT_TRUE(asked(paths, kCovers + name)) << name;
     // What follows "?" reaches the server as the query.
-    for (auto& r : s_server->requests())
-        if (r["path"] == kCovers + "c.png")
+    for (auto& r : s_server->requests()) {
+        if (r["path"] == kCovers + "c.png") {
             EXPECT_EQ(r["query"], json::parse(R"([["v", "2"], ["x", "a b"]])"));
+        }
+    }
     // Only the list and the three covers were asked for.
     EXPECT_EQ(paths.size(), 4u);
     int refused = 0;

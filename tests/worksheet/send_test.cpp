@@ -195,11 +195,7 @@ QByteArray phonePhoto(int w, int h, const char* format) {
     p.setBrush(QColor(255, 210, 60));
     p.drawEllipse(QPointF(w * 0.8, h * 0.2), h * 0.08, h * 0.08);
     p.end();
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, format);
-    return bytes;
+    return wstest::encoded(img, format);
 }
 
 struct Photo {
@@ -225,8 +221,9 @@ TEST_P(PhonePhotos, PreviewAndAreSentAsPicked) {
     QSize decoded = shown->image->size();
     EXPECT_EQ(std::max(decoded.width(), decoded.height()), rt::kMaxDecodedSide);
     // Fitted into the 270 x 200 box.
-    EXPECT_NEAR(std::max(decoded.width() * shown->scaleX / 270, decoded.height() * shown->scaleY / 200),
-                1.0, 1e-9);
+    EXPECT_NEAR(
+        std::max(decoded.width() * shown->scaleX / 270, decoded.height() * shown->scaleY / 200),
+        1.0, 1e-9);
 
     w->cmd("tap kirimBtn");
     w->cmd("net");
@@ -363,7 +360,9 @@ TEST_P(LooseSuccess, CountsAsASuccess) {
     w->cmd("net");
     EXPECT_EQ(w->title(), "KARYA BERHASIL DIKIRIM");
     EXPECT_EQ(w->message(), c.message + kModeration);
-    if (!c.idLog.empty()) EXPECT_TRUE(w->logged(c.idLog)) << c.idLog;
+    if (!c.idLog.empty()) {
+        EXPECT_TRUE(w->logged(c.idLog)) << c.idLog;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -535,7 +534,7 @@ enum class Away { BeforeTheReply, WhileTheReplyComes, AfterThePopupShowed };
 struct Leave {
     const char* name;
     Away away;
-    json saveOrder;  // null: the server's own reply
+    json saveOrder;     // null: the server's own reply
     const char* title;  // the popup found on return
     const char* mode;
     bool kirimOnReturn;
@@ -584,10 +583,11 @@ TEST_P(LeavingLkpd3, KeepsTheSendAndShowsWhereItStands) {
     w->cmd("net");
     EXPECT_EQ(w->title(), c.finalTitle);
     bool success = std::string(c.finalTitle) == "KARYA BERHASIL DIKIRIM";
-    if (success)
+    if (success) {
         EXPECT_NE(w->message().find("Nomor karya: " + rt::jsonText(lastStory()["id"])),
                   std::string::npos)
             << w->message();
+    }
     int uploads = 0, saves = 0;
     for (auto& r : s_server->requests()) {
         uploads += r["path"] == kUpload;
