@@ -36,12 +36,6 @@ void shuffleOptions(std::vector<std::string>& options, rt::Random& random) {
     for (size_t i = options.size(); i-- > 1;) std::swap(options[i], options[draw(random, i + 1)]);
 }
 
-std::string numberText(double v) {
-    char buf[40];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
 std::string fill(const std::string& line,
                  const std::function<std::string(const std::string&)>& value) {
     std::string out;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/NumberText.h"
 #include "platform/display/Clip.h"
 #include "platform/host/Host.h"
 #include "quiz/Banks.h"
@@ -157,7 +158,7 @@ private:
 std::string fieldText(const MainMC& root, const std::string& field);
 double& scoreField(MainMC& root, const std::string& field);
 const double& scoreField(const MainMC& root, const std::string& field);
-std::string numberText(double v);
+using rt::numberText;
 // `line` with each "{name}" replaced by value(name).
 std::string fill(const std::string& line,
                  const std::function<std::string(const std::string&)>& value);

@@ -127,11 +127,16 @@ void Compose::cleanupFrame1() {
         cameraRoll->unbind(rt::galleryev::error, "coverGaleriError");
     }
     dropDecoder();
-    // Only a return to "lkpd3" leaves the frame while a send is under way: that send is
-    // given up, its replies change nothing, and the send button works again.
+    // Nothing leaves the frame while a send is under way (a return to "lkpd3" keeps it);
+    // should the frame be left all the same, that send is given up, its replies change
+    // nothing, and the send button works again.
     dropSaveRequest();
     if (m_clip.sedangKirim) resetKirim();
     m_clip.hapusPopupKirim();
+}
+
+void Compose::shownAgain() {
+    setKirimEnabled(!m_clip.sedangKirim);
 }
 
 void Compose::setKirimEnabled(bool on) {

@@ -44,6 +44,9 @@ public:
     void bukaGaleri(rt::Event& tap);
     void bukaWebsite(rt::Event& tap);
     void cleanupFrame1();
+    // "lkpd3" shown again with frame 1 kept as it was: the send button works unless a send
+    // is under way.
+    void shownAgain();
 
     // The cover.
     void pilihCover(rt::Event& tap);

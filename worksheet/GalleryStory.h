@@ -16,10 +16,12 @@ std::string storyText(const nlohmann::json& story, const char* key);
 
 // Where a story's cover is loaded from: the server's base address, the cover folder and
 // the story's `cover_url`, or the placeholder when `cover_url` is missing, null, empty or
-// "null". `cover_url` names a file inside the cover folder: a scheme, a "//" (also one
-// made by a leading "/") or a ".." segment would take the request elsewhere and is
-// refused; every byte outside A-Z a-z 0-9 - . _ ~ and "/" is percent-encoded, "%" too,
-// so that the name reaches the server as it was stored.
+// "null". `cover_url` names a file inside the cover folder, and what follows its first
+// "?" is sent as the query. A scheme, a "//" (also one made by a leading "/") or a ".."
+// segment in the path would take the request elsewhere and is refused. Only what may not
+// stand in an address is percent-encoded (a blank, control characters, non-ASCII bytes,
+// " < > \ ^ ` { | }), and "%" and "#" in the path too, so that the name reaches the
+// server as it was stored; the address never has a fragment.
 struct CoverAddress {
     std::string url;      // empty when refused
     std::string refusal;  // why it was refused, for the debug log

@@ -57,14 +57,17 @@ void McLkpd::tampilPopupKirim(const std::string& title, const std::string& messa
     }
     addChild(popup);
     popupKirim = popup;
-    if (rt::Stage* stage = this->stage()) {
-        // Centred on the stage's middle, counted in the clip's own coordinates.
-        rt::Rect b = popup->getBounds(popup.get());
-        double cx = b.valid ? b.x + b.w / 2 : 0, cy = b.valid ? b.y + b.h / 2 : 0;
-        popup->x = stage->stageWidth() / 2 - cx;
-        popup->y = stage->stageHeight() / 2 - cy;
-    }
+    centrePopupKirim(this->stage());
     raiseToTop(popup.get());
+}
+
+void McLkpd::centrePopupKirim(const rt::Stage* stage) {
+    if (!popupKirim || !stage) return;
+    // Centred on the stage's middle, counted in the clip's own coordinates.
+    rt::Rect b = popupKirim->getBounds(popupKirim.get());
+    double cx = b.valid ? b.x + b.w / 2 : 0, cy = b.valid ? b.y + b.h / 2 : 0;
+    popupKirim->x = stage->stageWidth() / 2 - cx;
+    popupKirim->y = stage->stageHeight() / 2 - cy;
 }
 
 void McLkpd::tutupPopupKirim(rt::Event&) {
@@ -101,7 +104,17 @@ void McLkpd::setCleanup(int frame, std::function<void()> cleanup) {
 }
 
 void McLkpd::shownAgain() {
-    if (currentFrame() != 0) changeFrame(1);
+    if (currentFrame() == 0) return;
+    // A send under way goes on while the group is away, and a popup on show (how a send
+    // ended, among others) waits for it: frame 1 is found as it was left.
+    if (currentFrame() == 1 && (sedangKirim || popupKirim)) {
+        m_compose->shownAgain();
+        // A popup shown while the clip was off the stage stands at the clip's origin: it
+        // goes to the middle of the stage the clip is shown on now.
+        if (auto* r = rt::Runtime::current()) centrePopupKirim(&r->stage());
+        return;
+    }
+    changeFrame(1);
 }
 
 nlohmann::json McLkpd::stateJson() const {

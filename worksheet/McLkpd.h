@@ -68,11 +68,15 @@ public:
     // The clip's fields for the driver's `state`.
     nlohmann::json stateJson() const;
 
-    // The same instance is put back each time the root shows its screen again: the clean-up
-    // of the frame shown runs and the clip shows frame 1, as on a return from the gallery.
+    // The same instance is put back each time the root shows its screen again. Frame 1
+    // with a send under way or a popup on show stays as it is; otherwise the clean-up of
+    // the frame shown runs and the clip shows frame 1, as on a return from the gallery.
     void shownAgain();
 
 private:
+    // Puts the popup on show in the middle of `stage` (none: it stays where it is).
+    void centrePopupKirim(const rt::Stage* stage);
+
     lesson::Settings m_settings;
     std::unique_ptr<Compose> m_compose;
     std::unique_ptr<Gallery> m_gallery;

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <algorithm>
 
 namespace rt {
 
@@ -19,6 +20,10 @@ DecodedImage decodeImage(const QByteArray& bytes) {
                     std::to_string(claimed.height()) + " pixels (at most " +
                     std::to_string(kMaxImagePixels) + ")";
         return out;
+    }
+    if (claimed.isValid() && std::max(claimed.width(), claimed.height()) > kMaxDecodedSide) {
+        QSize fit = claimed.scaled(kMaxDecodedSide, kMaxDecodedSide, Qt::KeepAspectRatio);
+        reader.setScaledSize(fit.expandedTo(QSize(1, 1)));  // a thin picture keeps a pixel
     }
     QImage img;
     if (!reader.read(&img) || img.isNull()) {

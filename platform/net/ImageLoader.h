@@ -10,19 +10,24 @@
 
 namespace rt {
 
-// The most pixels one picture may decode to: 16,777,216 (64 MiB at 4 bytes a pixel),
-// e.g. 4096 x 4096, or a 16-megapixel photo of 4608 x 3456. A picture whose header
-// claims more is refused before any pixel is decoded, so that a small file cannot
-// make the app take all its memory.
-inline constexpr int64_t kMaxImagePixels = 4096LL * 4096LL;
-inline constexpr int kMaxImageMegabytes = 64;  // QImageReader's own allocation limit, MB
+// The most pixels a picture's header may claim: 67,108,864, e.g. 8192 x 8192 or a
+// 48-megapixel photo of 8000 x 6000. A picture that claims more is refused before any
+// pixel is decoded, so that a small file cannot make the app take all its memory.
+inline constexpr int64_t kMaxImagePixels = 8192LL * 8192LL;
+// The longer side of a decoded picture: a larger one is decoded scaled down to it (a
+// JPEG already while it is decoded), since nothing shows a picture larger on the screen.
+inline constexpr int kMaxDecodedSide = 2048;
+// QImageReader's own allocation limit, MB: a PNG is decoded at its full size before it is
+// scaled, 4 bytes a pixel (8 for 16-bit colour), so at most 64 megapixels (32 at 16 bits).
+inline constexpr int kMaxImageMegabytes = 256;
 
 struct DecodedImage {
     std::shared_ptr<const QImage> image;  // null when the bytes were refused
     std::string error;
 };
 
-// Decodes PNG, JPEG (and the other formats Qt reads) from bytes.
+// Decodes PNG, JPEG (and the other formats Qt reads) from bytes, scaled down to at most
+// kMaxDecodedSide on the longer side.
 DecodedImage decodeImage(const QByteArray& bytes);
 
 // Loads a picture from a web address: "complete" (Event::data holds a

@@ -1,5 +1,7 @@
 #include "platform/net/Json.h"
 
+#include "platform/core/NumberText.h"
+
 namespace rt {
 
 JsonResult parseJson(const std::string& text) {
@@ -16,6 +18,9 @@ JsonResult parseJson(const std::string& text) {
 std::string jsonText(const nlohmann::json& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_null()) return {};
+    // 7.0 is shown as "7" and 1e3 as "1000"; a whole number sent without a point stays
+    // exact however large it is.
+    if (value.is_number_float()) return numberText(value.get<double>());
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -15,8 +15,9 @@ struct JsonResult {
 
 JsonResult parseJson(const std::string& text);
 
-// A value as a message shows it: a text as the text itself, anything else (a number,
-// true, an object, an array) as its compact JSON; null as the empty text.
+// A value as a message shows it: a text as the text itself, a number by numberText
+// (platform/core/NumberText.h), anything else (true, an object, an array) as its compact
+// JSON; null as the empty text.
 std::string jsonText(const nlohmann::json& value);
 
 }  // namespace rt

@@ -17,8 +17,8 @@ inline constexpr const char* ioError = "ioError";    // Event::text: why
 
 // Turns a file's bytes into a picture on a later turn of the event loop, so that the code
 // that hands them over goes on first. A picture whose header claims more pixels than the
-// network's image loader allows (4096 x 4096) is refused before any pixel is decoded
-// (decodeImage, platform/net/ImageLoader.h).
+// network's image loader allows (8192 x 8192) is refused before any pixel is decoded, and
+// a large one is decoded scaled down (decodeImage, platform/net/ImageLoader.h).
 class ImageDecoder : public EventDispatcher, public std::enable_shared_from_this<ImageDecoder> {
 public:
     // Throws std::runtime_error when decoding cannot start (no bytes, no event loop).

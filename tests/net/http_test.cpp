@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/core/NumberText.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/Json.h"
 #include "tests/net/NetTestSupport.h"
@@ -467,6 +468,27 @@ TEST(JsonReply, AValueShowsAsItsTextOrItsCompactJson) {
     EXPECT_EQ(rt::jsonText(json::parse(R"({"kode": 3, "pesan": "penuh"})")),
               R"({"kode":3,"pesan":"penuh"})");
     EXPECT_EQ(rt::jsonText(json::parse(R"([1, "dua"])")), R"([1,"dua"])");
+}
+
+// One rule for every number that becomes text, from a reply or a score.
+TEST(JsonReply, NumbersShowWholeWithoutAFractionAndOthersInTheirShortestForm) {
+    struct Case {
+        const char* reply;  // as the server sends it
+        const char* shown;
+    } cases[] = {{"7.0", "7"},
+                 {"1e3", "1000"},
+                 {"2.5", "2.5"},
+                 {"-0", "0"},
+                 {"-0.0", "0"},
+                 {"-12.0", "-12"},
+                 {"0.1", "0.1"},
+                 {"1e20", "100000000000000000000"},
+                 {"1e21", "1e+21"},
+                 {"73.33333333333333", "73.33333333333333"},
+                 {"9007199254740993", "9007199254740993"}};  // sent whole: kept exact
+    for (auto& c : cases) EXPECT_EQ(rt::jsonText(json::parse(c.reply)), c.shown) << c.reply;
+    EXPECT_EQ(rt::numberText(-0.0), "0");
+    EXPECT_EQ(rt::numberText(100), "100");
 }
 
 }  // namespace

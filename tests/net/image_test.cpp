@@ -63,8 +63,8 @@ TEST(DecodeImage, RefusesPicturesLargerThanTheLimitBeforeDecodingThem) {
     struct Case {
         uint32_t w, h;
         bool tooLarge;
-    } cases[] = {{100000, 100000, true}, {4097, 4096, true},  {8192, 2049, true},
-                 {4096, 4096, false},    {8192, 2048, false}, {64, 48, false}};
+    } cases[] = {{100000, 100000, true}, {8193, 8192, true},   {16384, 4097, true},
+                 {8192, 8192, false},    {16384, 4096, false}, {64, 48, false}};
     for (auto& c : cases) {
         QElapsedTimer wall;
         wall.start();
@@ -75,6 +75,23 @@ TEST(DecodeImage, RefusesPicturesLargerThanTheLimitBeforeDecodingThem) {
             EXPECT_LT(wall.elapsed(), 500) << "decoded before refusing";
         }
     }
+}
+
+// A JPEG whose frame header claims 60000 x 60000 pixels is refused in the same way.
+TEST(DecodeImage, RefusesAJpegClaimingAnAbsurdSize) {
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(small.save(&buf, "JPEG"));
+    qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    qToBigEndian<quint16>(60000, jpeg.data() + sof + 5);  // height, then width
+    qToBigEndian<quint16>(60000, jpeg.data() + sof + 7);
+    rt::DecodedImage d = rt::decodeImage(jpeg);
+    EXPECT_FALSE(d.image);
+    EXPECT_NE(d.error.find("too large: 60000 x 60000"), std::string::npos) << d.error;
 }
 
 TEST(DecodeImage, DecodesRealPicturesAndRefusesWhatIsNone) {

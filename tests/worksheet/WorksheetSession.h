@@ -20,17 +20,22 @@
 
 namespace wstest {
 
+// A picture as the bytes of a file in `format` (PNG, JPEG).
+inline QByteArray encoded(const QImage& img, const char* format) {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format);
+    return bytes;
+}
+
 // A picture of w x h as PNG or JPEG bytes.
 inline QByteArray imageBytes(int w, int h, const char* format = "PNG") {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(QColor(90, 170, 90));
     for (int y = 0; y < h; y += 7)
         for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(255, (x * 3) % 256, 40));
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, format);
-    return bytes;
+    return encoded(img, format);
 }
 
 class Files {

@@ -159,15 +159,37 @@ TEST(Compose, SuccessOkCleansUpFrameOneBeforeTheGallery) {
     EXPECT_EQ(w.clip().currentFrame(), 2);
 }
 
-TEST(Compose, TheWebsiteButtonOpensTheGalleryPageEvenDuringASend) {
+// The website button takes its tap whatever popup shows: the popup leaves it free.
+TEST(Compose, TheWebsiteButtonOpensTheGalleryPageOverEveryPopupAndDuringASend) {
     Worksheet w;
     w.cmd("tap qr_button");
-    w.clip().sedangKirim = true;
-    w.cmd("tap qr_button");
+    std::string tall;
+    for (int i = 0; i < 12; ++i) tall += "Baris pesan yang panjang sekali untuk popup ini.\n";
+    for (const char* mode : {"info", "error", "loading", "success"}) {
+        w.clip().sedangKirim = std::string(mode) == "loading";
+        w.clip().tampilPopupKirim("JUDUL", tall, mode);
+        w.cmd("tap qr_button");
+        EXPECT_EQ(w.mode(), mode);  // the popup stays
+    }
     auto urls = w.s->eventsOf("open_url");
-    ASSERT_EQ(urls.size(), 2u);
-    EXPECT_EQ(urls[0]["url"], lesson::Settings{}.serverBase + "/#galeri");
-    EXPECT_EQ(w.s->host().urls.size(), 2u);
+    ASSERT_EQ(urls.size(), 5u);
+    for (auto& u : urls) EXPECT_EQ(u["url"], lesson::Settings{}.serverBase + "/#galeri");
+    EXPECT_EQ(w.s->host().urls.size(), 5u);
+}
+
+// The root's menu button lies below the popup: where the popup covers it, the popup takes
+// the tap; below the popup's edge the button still leaves "lkpd3".
+TEST(Compose, ThePopupCoversTheMenuButtonOfTheScreen) {
+    Worksheet w;
+    w.clip().tampilPopupKirim("MENGIRIM KARYA", "Mohon tunggu...", "loading");
+    rt::Rect popup = w.clip().popupKirim->getBounds(&w.s->runtime().stage());
+    rt::Rect menu = w.s->root().childByName("btn_lkpd_lkpd3")->getBounds(&w.s->runtime().stage());
+    ASSERT_LT(menu.y, popup.y + popup.h);  // they overlap
+    double x = menu.x + menu.w / 2;
+    w.cmd("tapxy " + std::to_string(x) + " " + std::to_string(popup.y + popup.h - 2));
+    EXPECT_EQ(w.s->root().currentLabel(), "lkpd3");
+    w.cmd("tapxy " + std::to_string(x) + " " + std::to_string(menu.y + menu.h - 4));
+    EXPECT_EQ(w.s->root().currentLabel(), "inti");
 }
 
 TEST(Compose, TheGalleryButtonWaitsForASendAndOtherwiseLeavesWithoutSending) {

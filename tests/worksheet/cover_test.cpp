@@ -146,7 +146,9 @@ TEST_P(PreviewFit, ThePictureFillsTheBoxWholeAndStandsInItsMiddle) {
 
 INSTANTIATE_TEST_SUITE_P(Cover, PreviewFit,
                          ::testing::Values(Fit{540, 200, 0.5, 0, 50}, Fit{100, 100, 2, 35, 0},
-                                           Fit{270, 200, 1, 0, 0}, Fit{1, 4000, 0.05, 134.975, 0}));
+                                           Fit{270, 200, 1, 0, 0},
+                                           // decoded as 1 x 2048
+                                           Fit{1, 4000, 0.09765625, 134.951171875, 0}));
 
 TEST(Cover, AJpegIsShownToo) {
     Worksheet w;

@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GalleryServer, CoversThatFailAreLoggedAndTheirCardsStayWithoutACover) {
-    std::string huge = save("Besar", png(5000, 4000, QImage::Format_Mono));
+    std::string huge = save("Besar", png(9000, 8000, QImage::Format_Mono));
     std::string fine = save("Baik", png(80, 60));
     std::string missing = save("Hilang", png(80, 60));
     std::string notImage = save("Bukan Gambar", png(80, 60));
@@ -208,7 +208,7 @@ TEST_F(GalleryServer, CoversThatFailAreLoggedAndTheirCardsStayWithoutACover) {
 
 TEST_F(GalleryServer, CoverNamesReachTheServerAsTheyWereStoredAndNoneLeavesTheFolder) {
     json list = json::array();
-    for (const char* name : {"foto kelas.png", "a#b.png", "c?d=1.png", "../get_cerita.php",
+    for (const char* name : {"foto kelas.png", "a#b.png", "c.png?v=2&x=a%20b", "../get_cerita.php",
                              "//evil.example/x.png", "https://evil.example/x.png"})
         list.push_back({{"judul_cerita", name}, {"cover_url", name}});
     s_server->next({{"path", kList}, {"body", list.dump()}});
@@ -216,8 +216,14 @@ TEST_F(GalleryServer, CoverNamesReachTheServerAsTheyWereStoredAndNoneLeavesTheFo
     settle();
     ASSERT_EQ(h->gallery().cards().size(), 6u);
     auto paths = pathsAsked();
-    for (const char* name : {"foto kelas.png", "a#b.png", "c?d=1.png"})
+    for (const char* name : {"foto kelas.png", "a#b.png", "c.png"})
         EXPECT_TRUE(asked(paths, kCovers + name)) << name;
+    // What follows "?" reaches the server as the query.
+    for (auto& r : s_server->requests()) {
+        if (r["path"] == kCovers + "c.png") {
+            EXPECT_EQ(r["query"], json::parse(R"([["v", "2"], ["x", "a b"]])"));
+        }
+    }
     // Only the list and the three covers were asked for.
     EXPECT_EQ(paths.size(), 4u);
     int refused = 0;

@@ -6,9 +6,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <functional>
 
 #include "platform/net/Http.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/net/Json.h"
 #include "tests/net/TestServer.h"
 #include "tests/worksheet/WorksheetSession.h"
@@ -178,6 +180,62 @@ TEST_P(FromTheCoreMenu, AGroupSendsItsStoryAndCover) {
 INSTANTIATE_TEST_SUITE_P(Worksheet, FromTheCoreMenu, ::testing::Values("PNG", "JPEG"),
                          [](const auto& info) { return std::string(info.param); });
 
+// A phone's photo: a smooth scene (sky, hills and a sun), w x h, as a JPEG or a PNG of
+// 16 bits a channel.
+QByteArray phonePhoto(int w, int h, const char* format) {
+    QImage img(w, h, std::string(format) == "PNG" ? QImage::Format_RGBA64 : QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient sky(0, 0, 0, h);
+    sky.setColorAt(0, QColor(70, 140, 230));
+    sky.setColorAt(1, QColor(200, 230, 250));
+    p.fillRect(img.rect(), sky);
+    p.setBrush(QColor(60, 150, 70));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(-w * 0.2, h * 0.6, w * 1.4, h * 0.9));
+    p.setBrush(QColor(255, 210, 60));
+    p.drawEllipse(QPointF(w * 0.8, h * 0.2), h * 0.08, h * 0.08);
+    p.end();
+    return wstest::encoded(img, format);
+}
+
+struct Photo {
+    const char* name;
+    int w, h;
+    const char* format;
+};
+
+class PhonePhotos : public Send, public ::testing::WithParamInterface<Photo> {};
+
+// A photo within the size rule previews, decoded scaled down, and the file sent is the
+// file picked, byte for byte.
+TEST_P(PhonePhotos, PreviewAndAreSentAsPicked) {
+    const Photo& c = GetParam();
+    QByteArray bytes = phonePhoto(c.w, c.h, c.format);
+    ASSERT_LE(bytes.size(), worksheet::Compose::kMaxCoverBytes);
+    std::string path = w->files.write(std::string(c.name) + "." + c.format, bytes);
+    w->fill(kTexts);
+    w->pickCover(path);
+    EXPECT_EQ(w->clip().popupKirim, nullptr) << w->title() << ": " << w->message();
+    auto* shown = dynamic_cast<rt::Bitmap*>(w->preview());
+    ASSERT_NE(shown, nullptr);
+    QSize decoded = shown->image->size();
+    EXPECT_EQ(std::max(decoded.width(), decoded.height()), rt::kMaxDecodedSide);
+    // Fitted into the 270 x 200 box.
+    EXPECT_NEAR(
+        std::max(decoded.width() * shown->scaleX / 270, decoded.height() * shown->scaleY / 200),
+        1.0, 1e-9);
+
+    w->cmd("tap kirimBtn");
+    w->cmd("net");
+    EXPECT_EQ(w->title(), "KARYA BERHASIL DIKIRIM");
+    EXPECT_EQ(storedCover(lastStory()["cover_url"]), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worksheet, PhonePhotos,
+                         ::testing::Values(Photo{"JpegOf24Megapixels", 6000, 4000, "JPEG"},
+                                           Photo{"PngOf16BitsAChannel", 4000, 3000, "PNG"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct Failure {
     const char* name;
     const std::string* path;
@@ -289,6 +347,7 @@ struct Loose {
     json upload;  // null: the server's own reply
     json save;
     std::string message;
+    std::string idLog = {};  // the debug line of the id, when one is checked
 };
 
 class LooseSuccess : public Send, public ::testing::WithParamInterface<Loose> {};
@@ -302,6 +361,9 @@ TEST_P(LooseSuccess, CountsAsASuccess) {
     w->cmd("net");
     EXPECT_EQ(w->title(), "KARYA BERHASIL DIKIRIM");
     EXPECT_EQ(w->message(), c.message + kModeration);
+    if (!c.idLog.empty()) {
+        EXPECT_TRUE(w->logged(c.idLog)) << c.idLog;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -314,6 +376,16 @@ INSTANTIATE_TEST_SUITE_P(
                             {{"success", "1"}, {"filename", "x.png"}},
                             {{"success", "1"}, {"id", "A-7"}},
                             "Karya Anda telah berhasil dikirim.\n\nNomor karya: A-7"},
+                      Loose{"WholeIdWithAPoint",
+                            nullptr,
+                            {{"success", true}, {"id", 7.0}},
+                            "Karya Anda telah berhasil dikirim.\n\nNomor karya: 7",
+                            "ID: 7"},
+                      Loose{"IdWithAnExponent",
+                            nullptr,
+                            {{"success", true}, {"id", 1e3}},
+                            "Karya Anda telah berhasil dikirim.\n\nNomor karya: 1000",
+                            "ID: 1000"},
                       Loose{"NoId",
                             nullptr,
                             {{"success", true}, {"status", "pending"}},
@@ -456,25 +528,93 @@ TEST_F(Send, ARejectedFileIsNeverUploaded) {
     EXPECT_TRUE(w->s->eventsOf("http").empty());
 }
 
-TEST_F(Send, RepliesThatArriveAfterTheClipLeftFrameOneChangeNothing) {
-    ready();
-    s_server->next(json{{"path", kUpload}, {"mode", "slow"}, {"delayMs", 100}, {"chunks", 2}});
-    w->s->clearEvents();
-    w->cmd("tap kirimBtn");
-    // The group leaves "lkpd3" by the root's button and comes back while the cover is on
-    // its way: the clip shows frame 1 again, the send is given up.
-    w->cmd("tap btn_lkpd_lkpd3");
-    w->cmd("goto lkpd3");
-    EXPECT_EQ(w->clip().currentFrame(), 1);
-    EXPECT_FALSE(w->clip().sedangKirim);
-    EXPECT_TRUE(kirimEnabled());
-    EXPECT_EQ(w->clip().popupKirim, nullptr);
-    EXPECT_EQ(w->field("txtUser")->textUtf8(), kTexts[0]);
-    w->cmd("net");
-    EXPECT_EQ(w->s->eventsOf("http_done").size(), 1u);
-    EXPECT_EQ(w->s->eventsOf("http").size(), 1u);  // no save was started
-    EXPECT_EQ(w->clip().popupKirim, nullptr);
-    EXPECT_EQ(w->compose().coverFileName, "");
+// ---- leaving "lkpd3" by the root's menu button and coming back -------------------------
+
+enum class Away { BeforeTheReply, WhileTheReplyComes, AfterThePopupShowed };
+
+struct Leave {
+    const char* name;
+    Away away;
+    json saveOrder;     // null: the server's own reply
+    const char* title;  // the popup found on return
+    const char* mode;
+    bool kirimOnReturn;
+    const char* finalTitle;  // once every reply came
+};
+void PrintTo(const Leave& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class LeavingLkpd3 : public Send, public ::testing::WithParamInterface<Leave> {};
+
+// A send goes on while the group is away; on return the popup tells where it stands and the
+// send button is disabled only while it is under way. Each send reaches the server once.
+TEST_P(LeavingLkpd3, KeepsTheSendAndShowsWhereItStands) {
+    const Leave& c = GetParam();
+    ready();
+    if (c.away == Away::BeforeTheReply)
+        s_server->next(json{{"path", kUpload}, {"mode", "slow"}, {"delayMs", 100}, {"chunks", 2}});
+    if (!c.saveOrder.is_null()) {
+        json order = c.saveOrder;
+        order["path"] = kSave;
+        s_server->next(order);
+    }
+    w->cmd("tap kirimBtn");
+    if (c.away == Away::AfterThePopupShowed) w->cmd("net");
+    w->cmd("tap btn_lkpd_lkpd3");
+    ASSERT_EQ(w->s->root().currentLabel(), "inti");
+    if (c.away == Away::WhileTheReplyComes) w->cmd("net");
+    w->cmd("goto lkpd3");
+
+    EXPECT_EQ(w->clip().currentFrame(), 1);
+    EXPECT_EQ(w->title(), c.title);
+    EXPECT_EQ(w->mode(), c.mode);
+    EXPECT_EQ(kirimEnabled(), c.kirimOnReturn);
+    EXPECT_EQ(w->clip().sedangKirim, !c.kirimOnReturn);
+    const char* fields[] = {"txtUser",    "txtNamaSekolah", "txtNamaKelompok",
+                            "txtAnggota", "txtJudul",       "txtIsi"};
+    for (size_t i = 0; i < kTexts.size(); ++i)
+        EXPECT_EQ(w->field(fields[i])->textUtf8(), kTexts[i]) << fields[i];
+    // In the middle of the stage, also when it was shown while the clip was away.
+    ASSERT_NE(w->clip().popupKirim, nullptr);
+    rt::Rect b = w->clip().popupKirim->getBounds(&w->s->runtime().stage());
+    EXPECT_NEAR(b.x + b.w / 2, 640, 1e-9);
+    EXPECT_NEAR(b.y + b.h / 2, 360, 1e-9);
+
+    w->cmd("net");
+    EXPECT_EQ(w->title(), c.finalTitle);
+    bool success = std::string(c.finalTitle) == "KARYA BERHASIL DIKIRIM";
+    if (success) {
+        EXPECT_NE(w->message().find("Nomor karya: " + rt::jsonText(lastStory()["id"])),
+                  std::string::npos)
+            << w->message();
+    }
+    int uploads = 0, saves = 0;
+    for (auto& r : s_server->requests()) {
+        uploads += r["path"] == kUpload;
+        saves += r["path"] == kSave;
+    }
+    EXPECT_EQ(uploads, 1);
+    EXPECT_EQ(saves, 1);
+    // The popup's OK works as on a popup the group never left: a success leads on to the
+    // gallery.
+    w->ok();
+    EXPECT_EQ(w->clip().popupKirim, nullptr);
+    EXPECT_EQ(w->clip().currentFrame(), success ? 2 : 1);
+}
+
+const json kRefused = {{"body", json{{"success", false}, {"error", "Judul sudah ada"}}.dump()}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Worksheet, LeavingLkpd3,
+    ::testing::Values(Leave{"BackBeforeTheReply", Away::BeforeTheReply, nullptr, "MENGIRIM KARYA",
+                            "loading", false, "KARYA BERHASIL DIKIRIM"},
+                      Leave{"BackAfterASuccess", Away::WhileTheReplyComes, nullptr,
+                            "KARYA BERHASIL DIKIRIM", "success", true, "KARYA BERHASIL DIKIRIM"},
+                      Leave{"BackAfterAFailure", Away::WhileTheReplyComes, kRefused,
+                            "PENGIRIMAN GAGAL", "error", true, "PENGIRIMAN GAGAL"},
+                      Leave{"MenuAfterASuccess", Away::AfterThePopupShowed, nullptr,
+                            "KARYA BERHASIL DIKIRIM", "success", true, "KARYA BERHASIL DIKIRIM"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -46,10 +46,11 @@ def lkpd3_doc():
     f = LKPD3
     return [
         use("bgNature", f),
+        # The menu button lies below the clip, so that the clip's popups cover it.
+        menu(f, "btn_lkpd_lkpd3"),
         # The clip sits at the stage's origin, so that its popup, centred in the clip's own
         # coordinates, is centred on the screen too.
         use("mcLkpd", f, name="mcLKPD", x=0, y=0),
-        menu(f, "btn_lkpd_lkpd3"),
     ]
 
 
@@ -83,6 +84,10 @@ def compose_objects():
             ["rrect", 0, 0, card_w, card_h, 36]]}),
         on1({"kind": "text", "style": "title", "text": "Tulis Cerita Kelompokmu",
              "x": card_x, "y": 28, "w": card_w, "h": 50, "size": 32}),
+        # The website button works at any time: it stands above the top edge of the send
+        # popup (640 x 560 in the middle of the stage, from y = 80), which leaves it free.
+        on1({"kind": "button", "name": "qr_button", "style": "link", "caption": "Website",
+             "x": card_x + card_w - 220, "y": 24, "w": 200, "h": 48, "size": 20}),
     ]
     # The five short texts on the left, in the order in which they are checked.
     left_x, col_w, row0, step = 70, 420, 90, 84
@@ -124,8 +129,6 @@ def compose_objects():
     objs += [
         on1({"kind": "button", "name": "nextBtn", "style": "menu", "caption": "Galeri Karya",
              "x": left_x, "y": bottom, "w": 230}),
-        on1({"kind": "button", "name": "qr_button", "style": "link", "caption": "Website",
-             "x": left_x + 250, "y": bottom, "w": 200}),
         on1({"kind": "button", "name": "kirimBtn", "style": "send", "caption": "Kirim Karya",
              "x": box_x, "y": bottom, "w": 270}),
     ]

@@ -322,6 +322,11 @@ private:
                    {"fields", fields}};
         if (!files.empty()) e["files"] = files;
         if (!in.body.empty()) e["body"] = in.body;
+        if (!req.params.empty()) {
+            ojson query = ojson::array();
+            for (auto& [name, value] : req.params) query.push_back(ojson::array({name, value}));
+            e["query"] = query;
+        }
         m_control.logRequest(std::move(e));
     }
 
