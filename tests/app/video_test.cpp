@@ -232,6 +232,44 @@ TEST_F(VideoScreen, TwoTapsCloserThan300MsSkipAndTheFirstTapNeverDoes) {
     EXPECT_EQ(player().lastTapTime, s->runtime().nowMs());
 }
 
+// The tap on the button that enters the screen is no first tap: one quick tap after it,
+// on either half, skips nothing.
+struct EntryCase {
+    const char* from;    // the page whose button enters the video screen
+    const char* button;
+    double x;            // where the pupil taps 150 ms later
+};
+
+class EnteringTap : public VideoScreen, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(EnteringTap, IsNotTheFirstTapOfADoubleTap) {
+    const EntryCase& c = GetParam();
+    ensureQtApp();
+    s = std::make_unique<driver::Session>(driver::Session::Options{});
+    s->command("tick 30");
+    s->command(std::string("goto ") + c.from);
+    s->command("tick 1");
+    s->command(std::string("tap ") + c.button);
+    ASSERT_EQ(s->root().currentLabel(), "contoh5");
+    EXPECT_EQ(player().lastTapTime, 0);
+    s->clearEvents();
+    s->command("wait 150");
+    tapAt(c.x, 300);
+    EXPECT_TRUE(ops("seek").empty());
+    EXPECT_EQ(player().lastTapTime, s->runtime().nowMs());
+    EXPECT_LT(player().ns->time(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Video, EnteringTap,
+                         ::testing::Values(EntryCase{"contoh3", "btn_lanjut_contoh3", 900},
+                                           EntryCase{"contoh3", "btn_lanjut_contoh3", 200},
+                                           EntryCase{"contoh6", "btn_kembali_contoh6", 900},
+                                           EntryCase{"contoh6", "btn_kembali_contoh6", 200}),
+                         [](const auto& info) {
+                             return std::string(info.param.from) +
+                                    (info.param.x < 640 ? "Left" : "Right");
+                         });
+
 TEST_F(VideoScreen, ADoubleTapOnTheMiddleSkipsForward) {
     enter();
     s->command("tick 60");
