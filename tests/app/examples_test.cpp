@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include "app/media/VideoPlayer.h"
+#include "tests/BuiltMedia.h"
 #include "tests/QtApp.h"
 #include "tools/driver/Session.h"
 
@@ -201,7 +202,9 @@ TEST(Examples, ARunWithoutTapsEndsOnTheVideoWithOnlyTheBackgroundsOfEarlierPages
     EXPECT_EQ(ch.state("channelcontoh"), "stopped");
     EXPECT_EQ(ch.state("channelcontoh2"), "stopped");
     EXPECT_EQ(ch.state("channelbg_contoh2"), "playing");  // 64 s of music, never stopped
-    EXPECT_EQ(ch.state("channelcontoh3"), "playing");     // sounds on under the video
+    // The narration of "contoh3", begun 1084 ticks ago, sounds on under the video.
+    EXPECT_EQ(ch.state("channelcontoh3"),
+              builtSoundSeconds("contoh3") > 1084 / 30.0 ? "playing" : "ended");
     EXPECT_EQ(ch.state("channelbg_contoh3"), "playing");
 }
 
