@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cmath>
 
 #include "app/media/VideoPlayer.h"
 #include "tests/BuiltMedia.h"
@@ -240,7 +241,7 @@ TEST(Examples, TheEndOfTheVideoLeadsToContoh6AndItsBackButtonPlaysTheVideoAgainF
     s->command("up 1130 663");
     ASSERT_NEAR(player.ns->volume(), 0.2, 1e-9);
     s->clearEvents();
-    s->command("tick 600");
+    s->command("tick " + std::to_string(int(std::ceil(builtVideoSeconds() * 30))));
     s->command("wait 300");
     EXPECT_EQ(s->root().currentLabel(), "contoh6");
     auto& ch = s->root().channels();
@@ -262,7 +263,7 @@ TEST(Examples, TheEndOfTheVideoLeadsToContoh6AndItsBackButtonPlaysTheVideoAgainF
     EXPECT_GE(player.ns->time(), 0);
     EXPECT_LE(player.ns->time(), 1.0 / 30 + 1e-9);
     EXPECT_EQ(player.ns->volume(), 1);
-    EXPECT_EQ(player.duration, 20);
+    EXPECT_DOUBLE_EQ(player.duration, builtVideoSeconds());
     EXPECT_EQ(player.subtitleTF->textUtf8(), "Ini contoh teks cerita");
     EXPECT_EQ(player.controls->alpha, 1);
     auto plays = s->eventsOf("video");
@@ -280,7 +281,7 @@ TEST(Examples, TheVideoIsFoundBesideTheExecutableNotInTheWorkingDirectory) {
     QDir::setCurrent(before);
     auto& player = s->root().part<lesson::VideoPlayer>();
     EXPECT_FALSE(player.failed());
-    EXPECT_EQ(player.duration, 20);
+    EXPECT_DOUBLE_EQ(player.duration, builtVideoSeconds());
 }
 
 }  // namespace
