@@ -326,8 +326,8 @@ const Painter::Look kVillager{98, 0x43A047, 0x5D4037, 0x212121};
 const Painter::Look kWoman{100, 0x00897B, 0x6D4C41, 0x3E2723, true, false, false, true};
 const Painter::Look kChild{58, 0xFF7043, 0x3949AB, 0x212121};
 
-void village(Painter& p, double flood) {
-    p.house(640, kSand - 8 + flood * 0, 0xFFE0B2, 0xC62828);
+void village(Painter& p) {
+    p.house(640, kSand - 8, 0xFFE0B2, 0xC62828);
     p.house(750, kSand - 20, 0xDCEDC8, 0x8D6E63);
 }
 
@@ -350,7 +350,7 @@ void drawOrientation(Painter& p, double u, double t) {
     p.cloud(520 + t * 6, 90, 0.8, 0.8);
     p.sea(kHorizon, t, 0x0288D1);
     p.beach(kShore, kWater);
-    village(p, 0);
+    village(p);
     for (int i = 0; i < 4; ++i) p.mangrove(150 + i * 50, kWater + 10, 0.9, 2 * std::sin(t + i));
     const double walk = ramp(u, 0.0, 0.45);
     const double gx = 860 - 330 * walk, nx = gx + 50;
@@ -369,7 +369,7 @@ void drawComplication(Painter& p, double u, double t) {
     p.sea(kHorizon, t * (1 + dark), mix(0x0288D1, 0x37474F, dark));
     const double worn = ramp(u, 0.55, 0.95);
     p.beach(kShore + 60 * worn, kWater);
-    village(p, 0);
+    village(p);
     for (int i = 0; i < 4; ++i) {
         const double cut = ramp(u, 0.05 + i * 0.06, 0.1 + i * 0.06);
         if (cut < 1)
@@ -395,7 +395,7 @@ void drawResolution(Painter& p, double u, double t) {
     p.cloud(100 + t * 9, 70, 1.0, 0.9);
     p.sea(kHorizon, t, 0x0288D1);
     p.beach(kShore + 60 * (1 - years), kWater);
-    village(p, 0);
+    village(p);
     for (int i = 0; i < 8; ++i) {
         const double x = 120 + i * 42;
         const double planted = ramp(u, 0.25 + i * 0.02, 0.3 + i * 0.02);
@@ -431,7 +431,7 @@ void drawCoda(Painter& p, double u, double t) {
     p.sun(160, 150 + 30 * u, 36, 0xFF7043);
     p.sea(kHorizon, t, 0x0277BD);
     p.beach(kShore, kWater);
-    village(p, 0);
+    village(p);
     for (int i = 0; i < 8; ++i) p.mangrove(90 + i * 42, kWater + 10, 1.1, 2 * std::sin(t + i));
     p.person(500, kSand, Painter::Look{104, 0x00897B, 0x6D4C41, 0x3E2723, true, false, false, true}, 0,
              0.5 + 0.5 * std::sin(t * 2));
@@ -637,7 +637,7 @@ void run(const fs::path& storyPath, const std::string& soundgen, const fs::path&
     }
     char sea[200];
     std::snprintf(sea, sizeof sea,
-                  "anoisesrc=color=brown:amplitude=0.05:sample_rate=22050:duration=%.3f,"
+                  "anoisesrc=color=brown:amplitude=0.05:sample_rate=22050:seed=7:duration=%.3f,"
                   "lowpass=f=500,tremolo=f=0.2:d=0.7[sea];",
                   total);
     graph += sea;
