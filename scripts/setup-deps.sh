@@ -17,6 +17,8 @@ PACKAGES=(
   # the example video is made at build time from ffmpeg's test sources; the driver's
   # video stream reads the file's length with libavformat
   ffmpeg libavformat-dev
+  # the narrations and the example video's voice are spoken at build time
+  espeak-ng
   # text rendering: the only font the lesson draws with
   fonts-dejavu-core fontconfig
 )

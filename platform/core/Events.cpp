@@ -12,7 +12,7 @@ bool EventDispatcher::bind(const std::string& type, const std::string& handler, 
     auto& list = m_bindings[type];
     for (auto& b : list)
         if (b->handler == handler) return false;
-    list.push_back(std::make_shared<Binding>(Binding{handler, std::move(fn), true}));
+    list.push_back(std::make_shared<Binding>(Binding{handler, std::move(fn), true, ++s_bindCount}));
     if (s_observer) s_observer->bound(*this, type, handler);
     return true;
 }
@@ -67,7 +67,7 @@ void EventDispatcher::dispatch(Event& e) {
     e.currentTarget = this;
     if (!e.target) e.target = this;
     for (auto& b : snapshot) {
-        if (!b->live) continue;
+        if (!b->live || b->number > e.boundUpTo) continue;
         if (s_observer) {
             if (s_observer->halted()) return;
             s_observer->running(*this, e.type, b->handler);

@@ -41,6 +41,9 @@ struct Event {
     std::string text;   // a text the notice carries (a reply, an error message)
     std::any data;      // anything else
     bool propagationStopped = false;
+    // Only handlers bound up to this count of bindings run for the event (see
+    // EventDispatcher::bindCount); the default lets every handler run.
+    uint64_t boundUpTo = UINT64_MAX;
 };
 
 using Handler = std::function<void(Event&)>;
@@ -89,6 +92,11 @@ public:
     // The name used in traces: the instance name, or a description of the object.
     virtual std::string traceName() const { return "?"; }
 
+    // How many bindings have been made so far, on all objects. A pointer event takes it
+    // when it starts, so that a handler bound while the event travels up its chain (a tap
+    // that moves to a screen whose script binds the stage) does not hear that event.
+    static uint64_t bindCount() { return s_bindCount; }
+
     static void setObserver(BindingObserver* o) { s_observer = o; }
     static BindingObserver* observer() { return s_observer; }
 
@@ -97,9 +105,11 @@ private:
         std::string handler;
         Handler fn;
         bool live = true;
+        uint64_t number = 0;  // the binding's place in bindCount()
     };
     std::map<std::string, std::vector<std::shared_ptr<Binding>>> m_bindings;
     static inline BindingObserver* s_observer = nullptr;
+    static inline uint64_t s_bindCount = 0;
 };
 
 }  // namespace rt

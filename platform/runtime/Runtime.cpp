@@ -165,6 +165,7 @@ void Runtime::dispatchPointer(const std::string& type, DisplayObject* target, do
     e.stageX = x;
     e.stageY = y;
     e.delta = delta;
+    e.boundUpTo = EventDispatcher::bindCount();
     // The object under the pointer first, then its parents up to the stage.
     for (auto& o : chainOf(target)) {
         if (m_closing || e.propagationStopped) return;

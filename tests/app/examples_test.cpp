@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cmath>
 
 #include "app/media/VideoPlayer.h"
+#include "tests/BuiltMedia.h"
 #include "tests/QtApp.h"
 #include "tools/driver/Session.h"
 
@@ -201,7 +203,9 @@ TEST(Examples, ARunWithoutTapsEndsOnTheVideoWithOnlyTheBackgroundsOfEarlierPages
     EXPECT_EQ(ch.state("channelcontoh"), "stopped");
     EXPECT_EQ(ch.state("channelcontoh2"), "stopped");
     EXPECT_EQ(ch.state("channelbg_contoh2"), "playing");  // 64 s of music, never stopped
-    EXPECT_EQ(ch.state("channelcontoh3"), "playing");     // sounds on under the video
+    // The narration of "contoh3", begun 1084 ticks ago, sounds on under the video.
+    EXPECT_EQ(ch.state("channelcontoh3"),
+              builtSoundSeconds("contoh3") > 1084 / 30.0 ? "playing" : "ended");
     EXPECT_EQ(ch.state("channelbg_contoh3"), "playing");
 }
 
@@ -237,7 +241,7 @@ TEST(Examples, TheEndOfTheVideoLeadsToContoh6AndItsBackButtonPlaysTheVideoAgainF
     s->command("up 1130 663");
     ASSERT_NEAR(player.ns->volume(), 0.2, 1e-9);
     s->clearEvents();
-    s->command("tick 600");
+    s->command("tick " + std::to_string(int(std::ceil(builtVideoSeconds() * 30))));
     s->command("wait 300");
     EXPECT_EQ(s->root().currentLabel(), "contoh6");
     auto& ch = s->root().channels();
@@ -259,7 +263,7 @@ TEST(Examples, TheEndOfTheVideoLeadsToContoh6AndItsBackButtonPlaysTheVideoAgainF
     EXPECT_GE(player.ns->time(), 0);
     EXPECT_LE(player.ns->time(), 1.0 / 30 + 1e-9);
     EXPECT_EQ(player.ns->volume(), 1);
-    EXPECT_EQ(player.duration, 20);
+    EXPECT_DOUBLE_EQ(player.duration, builtVideoSeconds());
     EXPECT_EQ(player.subtitleTF->textUtf8(), "Ini contoh teks cerita");
     EXPECT_EQ(player.controls->alpha, 1);
     auto plays = s->eventsOf("video");
@@ -277,7 +281,7 @@ TEST(Examples, TheVideoIsFoundBesideTheExecutableNotInTheWorkingDirectory) {
     QDir::setCurrent(before);
     auto& player = s->root().part<lesson::VideoPlayer>();
     EXPECT_FALSE(player.failed());
-    EXPECT_EQ(player.duration, 20);
+    EXPECT_DOUBLE_EQ(player.duration, builtVideoSeconds());
 }
 
 }  // namespace

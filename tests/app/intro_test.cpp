@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "tests/BuiltMedia.h"
 #include "tests/QtApp.h"
 #include "tools/driver/Session.h"
 
@@ -285,7 +286,9 @@ TEST(Introduction, TheGreetingPlays524FramesIntoMotivasiWhichHoldsOverTheGreetin
     EXPECT_EQ(channelState(*s, "channelmotivasi"), "playing");
     EXPECT_EQ(channelState(*s, "channelbg_sound2"), "playing");
     EXPECT_EQ(channelState(*s, "channelbg_sound"), "stopped");
-    EXPECT_EQ(channelState(*s, "channelsalam"), "playing") << "the greeting narration goes on";
+    // A greeting longer than the play goes on under "motivasi" until it ends.
+    EXPECT_EQ(channelState(*s, "channelsalam"),
+              builtSoundSeconds("salam") > 524 / 30.0 ? "playing" : "ended");
     s->command("tick 90");
     EXPECT_EQ(s->root().currentFrame(), 987);
 

@@ -7,6 +7,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 
 #include "app/media/VideoPlayer.h"
@@ -14,8 +19,15 @@
 #include "platform/video/MediaProbe.h"
 #include "platform/video/VirtualVideoStream.h"
 #include "platform/video/qt/QtVideoStream.h"
+#include "tests/BuiltMedia.h"
 #include "tests/QtApp.h"
 #include "tools/driver/Session.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+extern char** environ;
 
 namespace {
 
@@ -23,9 +35,19 @@ using lesson::VideoPlayer;
 using nlohmann::json;
 
 std::string videoFile() {
-    return QDir(QCoreApplication::applicationDirPath())
-        .absoluteFilePath("DivoDidivoZadAR4.mp4")
-        .toStdString();
+    return builtVideoFile();
+}
+
+// The seek the trace shows for a point of the built video, as ops() gives it.
+std::string seekTo(double seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "seek %.2f", seconds);
+    return buf;
+}
+
+// Enough ticks to play the whole built video.
+std::string ticksToTheEnd() {
+    return "tick " + std::to_string(int(std::ceil(builtVideoSeconds() * 30)));
 }
 
 // A virtual stream that opens another file than the one it is asked for.
@@ -241,6 +263,44 @@ TEST_F(VideoScreen, TwoTapsCloserThan300MsSkipAndTheFirstTapNeverDoes) {
     EXPECT_EQ(player().lastTapTime, s->runtime().nowMs());
 }
 
+// The tap on the button that enters the screen is no first tap: one quick tap after it,
+// on either half, skips nothing.
+struct EntryCase {
+    const char* from;    // the page whose button enters the video screen
+    const char* button;
+    double x;            // where the pupil taps 150 ms later
+};
+
+class EnteringTap : public VideoScreen, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(EnteringTap, IsNotTheFirstTapOfADoubleTap) {
+    const EntryCase& c = GetParam();
+    ensureQtApp();
+    s = std::make_unique<driver::Session>(driver::Session::Options{});
+    s->command("tick 30");
+    s->command(std::string("goto ") + c.from);
+    s->command("tick 1");
+    s->command(std::string("tap ") + c.button);
+    ASSERT_EQ(s->root().currentLabel(), "contoh5");
+    EXPECT_EQ(player().lastTapTime, 0);
+    s->clearEvents();
+    s->command("wait 150");
+    tapAt(c.x, 300);
+    EXPECT_TRUE(ops("seek").empty());
+    EXPECT_EQ(player().lastTapTime, s->runtime().nowMs());
+    EXPECT_LT(player().ns->time(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Video, EnteringTap,
+                         ::testing::Values(EntryCase{"contoh3", "btn_lanjut_contoh3", 900},
+                                           EntryCase{"contoh3", "btn_lanjut_contoh3", 200},
+                                           EntryCase{"contoh6", "btn_kembali_contoh6", 900},
+                                           EntryCase{"contoh6", "btn_kembali_contoh6", 200}),
+                         [](const auto& info) {
+                             return std::string(info.param.from) +
+                                    (info.param.x < 640 ? "Left" : "Right");
+                         });
+
 TEST_F(VideoScreen, ADoubleTapOnTheMiddleSkipsForward) {
     enter();
     s->command("tick 60");
@@ -298,12 +358,14 @@ TEST_F(VideoScreen, TwoQuickTapsOnPlayResumeAndSkipBackForThePlayButtonIsOnTheLe
 
 TEST_F(VideoScreen, AForwardSkipNearTheEndEndsPlayAndContoh6Follows200MsAfter) {
     enter();
-    s->command("tick 450");  // 15 s in
+    const double D = builtVideoSeconds();
+    player().ns->seek(D - 5);  // 5 s before the end
+    s->command("tick 1");
     s->clearEvents();
     tapAt(900, 300);
     s->command("wait 100");
     tapAt(900, 300);
-    EXPECT_EQ(ops("seek"), (std::vector<std::string>{"seek 20.00"}));
+    EXPECT_EQ(ops("seek"), (std::vector<std::string>{seekTo(D)}));
     int endAt = s->runtime().nowMs();
     s->command("wait 0");  // the stream reports from the event loop
     EXPECT_EQ(ops("close").size(), 1u);
@@ -337,21 +399,23 @@ TEST_F(VideoScreen, AForwardDoubleTapBeforeTheLengthIsKnownDoesNothing) {
     tapAt(800, 664);  // the track waits for the length too
     EXPECT_EQ(ops("seek").size(), 1u);
     s->command("tick 60");
-    EXPECT_DOUBLE_EQ(player().duration, 20);
+    EXPECT_DOUBLE_EQ(player().duration, builtVideoSeconds());
 }
 
 // ---- the progress track -----------------------------------------------------------------
 
 TEST_F(VideoScreen, TapsOnTheProgressTrackSeekByThePointersPlaceOnIt) {
     enter();
-    s->command("tick 300");  // 10 s in: half the track is filled
+    const double D = builtVideoSeconds();
+    player().ns->seek(D / 2);  // half the track is filled
+    s->command("tick 1");
     s->clearEvents();
     tapAt(320, 664);  // the left end
     s->command("wait 400");
     tapAt(480, 664);  // on the filled quarter: back
     s->command("wait 400");
     tapAt(960, 664);  // the right end
-    EXPECT_EQ(ops("seek"), (std::vector<std::string>{"seek 0.00", "seek 5.00", "seek 20.00"}));
+    EXPECT_EQ(ops("seek"), (std::vector<std::string>{"seek 0.00", seekTo(D / 4), seekTo(D)}));
     s->command("wait 0");
     EXPECT_EQ(ops("close").size(), 1u);
     s->command("wait 200");
@@ -369,7 +433,8 @@ TEST_F(VideoScreen, TheFillNeverRunsPastItsTrack) {
     s->runtime().setVideoStreams(
         [this] { return std::make_shared<Overrunning>(s->runtime(), videoFile()); });
     enter();
-    s->command("tick 300");
+    player().ns->seek(builtVideoSeconds() / 2);
+    s->command("tick 1");
     ASSERT_GT(player().ns->time(), player().duration);
     uint32_t c;
     double a;
@@ -389,7 +454,8 @@ TEST_F(VideoScreen, ASeekDragEndingPlayLeavesNothingActingOnTheClosedStream) {
     EXPECT_FALSE(stage().isBound("pointerUp", "stopDragSeek"));
     s->command("move 400 300");
     s->command("up 400 300");
-    EXPECT_EQ(ops("seek"), (std::vector<std::string>{"seek 15.00", "seek 20.00"}));
+    const double D = builtVideoSeconds();
+    EXPECT_EQ(ops("seek"), (std::vector<std::string>{seekTo(0.75 * D), seekTo(D)}));
     s->command("wait 200");
     EXPECT_EQ(s->root().currentLabel(), "contoh6");
 }
@@ -462,7 +528,7 @@ TEST_F(VideoScreen, ATapOnTheFadedPauseButtonPausesAndShowsTheOverlay) {
 TEST_F(VideoScreen, TheEndTearsDownOnceAndTheSecondTeardownChangesNothing) {
     enter();
     s->clearEvents();
-    s->command("tick 600");  // the 20 s video plays to its end
+    s->command(ticksToTheEnd());  // the video plays to its end
     s->command("wait 300");
     ASSERT_EQ(s->root().currentLabel(), "contoh6");
     EXPECT_EQ(stage().scaleMode(), "showAll");
@@ -529,11 +595,79 @@ INSTANTIATE_TEST_SUITE_P(Video, UnplayableVideo,
 
 // ---- the streams ------------------------------------------------------------------------
 
-TEST(VideoStreams, TheFileMadeAtBuildTimeLastsTwentySecondsByItsMetadata) {
+// The picture at `seconds` into the built video, 64 x 36 in grey, decoded by ffmpeg.
+std::vector<uint8_t> greyFrameAt(double seconds) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
+    const std::string at = std::to_string(seconds), file = videoFile();
+    std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-ss", at, "-i", file,
+                                     "-frames:v", "1", "-vf", "scale=64:36", "-f", "rawvideo",
+                                     "-pix_fmt", "gray", "pipe:1"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::vector<uint8_t> out;
+    uint8_t buf[4096];
+    for (ssize_t n; rc == 0 && (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.insert(out.end(), buf, buf + n);
+    close(fds[0]);
+    if (rc == 0) waitpid(pid, nullptr, 0);
+    return out;
+}
+
+// The video the build made: a story of at least 40 s with a picture and a voice, whose
+// scenes change (its title, the beginning of the story, the trouble in it).
+TEST(VideoStreams, TheBuiltFileHoldsAPictureAndASoundOfAtLeastFortySecondsThatChange) {
     rt::MediaInfo info = rt::probeMedia(videoFile());
     ASSERT_TRUE(info.playable) << info.error;
-    EXPECT_NEAR(info.duration, 20.0, 0.05);
+    EXPECT_GE(info.duration, 40.0);
     EXPECT_FALSE(rt::probeMedia("/nonexistent/video.mp4").playable);
+
+    AVFormatContext* fmt = nullptr;
+    ASSERT_EQ(avformat_open_input(&fmt, videoFile().c_str(), nullptr, nullptr), 0);
+    ASSERT_GE(avformat_find_stream_info(fmt, nullptr), 0);
+    int video = 0, audio = 0;
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        const AVCodecParameters* c = fmt->streams[i]->codecpar;
+        const double seconds = fmt->streams[i]->duration * av_q2d(fmt->streams[i]->time_base);
+        if (c->codec_type == AVMEDIA_TYPE_VIDEO) {
+            ++video;
+            EXPECT_EQ(c->codec_id, AV_CODEC_ID_H264);
+            EXPECT_EQ(c->width, 854);
+            EXPECT_EQ(c->height, 480);
+            EXPECT_NEAR(av_q2d(fmt->streams[i]->avg_frame_rate), 30, 0.01);
+            EXPECT_NEAR(seconds, info.duration, 0.1);
+        } else if (c->codec_type == AVMEDIA_TYPE_AUDIO) {
+            ++audio;
+            EXPECT_EQ(c->codec_id, AV_CODEC_ID_AAC);
+            EXPECT_NEAR(seconds, info.duration, 0.1);
+        }
+    }
+    avformat_close_input(&fmt);
+    EXPECT_EQ(video, 1);
+    EXPECT_EQ(audio, 1);
+
+    const double times[] = {2, 12, 25};
+    std::vector<std::vector<uint8_t>> frames;
+    for (double t : times) {
+        frames.push_back(greyFrameAt(t));
+        ASSERT_EQ(frames.back().size(), 64u * 36u) << "no picture at " << t << " s";
+    }
+    for (size_t a = 0; a < frames.size(); ++a)
+        for (size_t b = a + 1; b < frames.size(); ++b) {
+            double diff = 0;
+            for (size_t i = 0; i < frames[a].size(); ++i)
+                diff += std::abs(int(frames[a][i]) - int(frames[b][i]));
+            EXPECT_GT(diff / double(frames[a].size()), 4.0)
+                << "the pictures at " << times[a] << " and " << times[b] << " s are alike";
+        }
 }
 
 // Plays the real file through Qt Multimedia, in real time, to its end-of-play status.
@@ -551,12 +685,17 @@ TEST(VideoStreams, QtMultimediaPlaysTheRealFileToItsEnd) {
         if (e.code == rt::VideoStream::Failed) ADD_FAILURE() << e.text;
         if (e.code != rt::VideoStream::Started) loop.quit();
     });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     ns.play(videoFile());
+    // Its last 6 s, to keep the test short.
+    for (int waited = 0; length == 0 && waited < 10000; waited += 10)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_GT(length, 0);
+    ns.seek(length - 6);
     loop.exec();
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.back(), rt::VideoStream::EndOfPlay);
-    EXPECT_NEAR(length, 20.0, 0.1);
+    EXPECT_NEAR(length, builtVideoSeconds(), 0.1);
     EXPECT_GT(ns.framesShown(), 100);
     EXPECT_TRUE(surface->hasPicture());
     EXPECT_NEAR(ns.time(), length, 1e-9);
@@ -588,12 +727,12 @@ TEST(VideoStreams, QtMultimediaPausesAndEndsPlayWhenSeekedOntoTheEnd) {
     EXPECT_FALSE(ns.paused());
     ns.setVolume(1.5);
     EXPECT_EQ(ns.volume(), 1);
-    ns.seek(30);
+    ns.seek(length + 10);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.back(), rt::VideoStream::EndOfPlay);
-    EXPECT_NEAR(ns.time(), 20, 0.1);
+    EXPECT_NEAR(ns.time(), length, 0.1);
     ns.close();
     ns.seek(5);  // closed: nothing
     EXPECT_TRUE(ns.closed());

@@ -41,6 +41,24 @@ TEST_F(InputTest, DispatchWorksOnASnapshot) {
     EXPECT_EQ(ran, (std::vector<std::string>{"a", "c"}));
 }
 
+// A handler bound further up the chain while a tap travels (a move to a screen whose
+// script binds the stage) waits for the next tap; one bound before the tap hears it.
+TEST_F(InputTest, ATapReachesOnlyHandlersBoundBeforeItStarted) {
+    auto& stage = p.runtime->stage();
+    stage.bind(rt::ev::tap, "before", record("before"));
+    button->bind(rt::ev::tap, "a", [&](rt::Event&) {
+        ran.push_back("a");
+        button->unbind(rt::ev::tap, "a");
+        p.root->bind(rt::ev::tap, "onRoot", record("root"));
+        stage.bind(rt::ev::tap, "onStage", record("stage"));
+    });
+    p.tapAt(120, 120);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "before"}));
+    ran.clear();
+    p.tapAt(120, 120);
+    EXPECT_EQ(ran, (std::vector<std::string>{"root", "before", "stage"}));
+}
+
 TEST_F(InputTest, ATapReachesTheObjectThenItsParentsThenTheStage) {
     button->bind(rt::ev::tap, "onButton", record("button"));
     p.root->bind(rt::ev::tap, "onRoot", record("root"));

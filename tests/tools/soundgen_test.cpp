@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -183,17 +184,21 @@ TEST(SoundList, HoldsEverySoundOfTheLessonWithFittingLengths) {
         EXPECT_EQ(bySymbol[s]["kind"], "effect") << s;
     }
 
-    // Background music by name; each kind's lengths differ from one another.
-    std::map<std::string, std::set<double>> lengths;
+    // Background music by name, each piece of its own length; a narration has no listed
+    // length, for its words give it one.
+    std::set<double> lengths;
     for (const auto& s : pages) {
         ASSERT_TRUE(bySymbol.count(s)) << s;
         const bool music = s.starts_with("bg") || s == "sound_rujukan" || s == "struktur2_1";
         const std::string kind = bySymbol[s]["kind"];
-        const double secs = bySymbol[s]["seconds"];
         EXPECT_EQ(kind, music ? "music" : "narration") << s;
-        const double lo = music ? 40 : 8, hi = music ? 120 : 40;  // s
-        EXPECT_TRUE(secs >= lo && secs <= hi) << s << " " << secs;
-        EXPECT_TRUE(lengths[kind].insert(secs).second) << s << " has another's length " << secs;
+        if (!music) {
+            EXPECT_FALSE(bySymbol[s].contains("seconds")) << s;
+            continue;
+        }
+        const double secs = bySymbol[s]["seconds"];
+        EXPECT_TRUE(secs >= 40 && secs <= 120) << s << " " << secs;
+        EXPECT_TRUE(lengths.insert(secs).second) << s << " has another's length " << secs;
     }
 
     // Lengths the pages rely on, in s.
@@ -202,10 +207,8 @@ TEST(SoundList, HoldsEverySoundOfTheLessonWithFittingLengths) {
         double min, max;
     };
     const Bound bounds[] = {
-        {"salam", 20, 40},       {"kuis1", 14, 40},       {"contoh3", 38, 40},
-        {"bg_penutup", 43, 47},  {"pengantar", 15, 40},   {"quiz", 11, 13},
-        {"intro", 23, 27},       {"suara_benar", 1, 1.5}, {"suara_salah", 0.8, 1.2},
-        {"suara_selesai", 2, 3},
+        {"bg_penutup", 43, 47},  {"intro", 23, 27},       {"suara_benar", 1, 1.5},
+        {"suara_salah", 0.8, 1.2}, {"suara_selesai", 2, 3},
     };
     for (const auto& b : bounds) {
         const double secs = bySymbol[b.symbol]["seconds"];
@@ -213,8 +216,9 @@ TEST(SoundList, HoldsEverySoundOfTheLessonWithFittingLengths) {
     }
 }
 
-// Every listed sound as the build made it: a 22050 Hz mono 16-bit FLAC of the listed
-// length that sounds, does not clip and ends quietly, since nothing stops some of them.
+// Every listed sound as the build made it: a 22050 Hz mono 16-bit FLAC (of the listed
+// length, but for a narration) that sounds, does not clip and ends quietly, since nothing
+// stops some of them.
 TEST(BuiltSounds, AreFlacsOfTheirLengthThatSoundAndEndCleanly) {
     for (const auto& e : loadList()) {
         const std::string symbol = e["symbol"];
@@ -225,7 +229,10 @@ TEST(BuiltSounds, AreFlacsOfTheirLengthThatSoundAndEndCleanly) {
         EXPECT_EQ(p.info.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
         EXPECT_EQ(p.info.samplerate, kRate);
         EXPECT_EQ(p.info.channels, 1);
-        EXPECT_NEAR(static_cast<double>(p.info.frames) / kRate, e["seconds"].get<double>(), 0.05);
+        if (kind != "narration") {
+            EXPECT_NEAR(static_cast<double>(p.info.frames) / kRate, e["seconds"].get<double>(),
+                        0.05);
+        }
 
         double peak = 0, energy = 0;
         for (short s : p.samples) {
@@ -246,6 +253,64 @@ TEST(BuiltSounds, AreFlacsOfTheirLengthThatSoundAndEndCleanly) {
     }
 }
 
+// The narrations as built: speech of the words the build gave each one, whose length
+// follows those words, all at one loudness, no two alike.
+TEST(BuiltNarrations, AreSpeechThatFollowsItsWordsAtOneLoudness) {
+    std::ifstream in(fs::path(SOUNDS_DIR) / "narration.json");
+    ASSERT_TRUE(in) << "the build lists no narration words";
+    const json spoken = json::parse(in);
+    std::set<std::string> narrations;
+    for (const auto& e : loadList())
+        if (e["kind"] == "narration") narrations.insert(e["symbol"].get<std::string>());
+    ASSERT_EQ(spoken.size(), narrations.size());
+
+    struct Heard {
+        std::string symbol;
+        size_t letters;
+        double seconds;
+    };
+    std::vector<Heard> heard;
+    std::map<std::vector<short>, std::string> sounds;
+    std::set<std::string> texts;
+    for (const auto& e : spoken) {
+        const std::string symbol = e["symbol"], text = e["text"];
+        SCOPED_TRACE(symbol);
+        ASSERT_TRUE(narrations.count(symbol));
+        EXPECT_TRUE(texts.insert(text).second) << "the words of another narration";
+        const Pcm p = readFlac(fs::path(SOUNDS_DIR) / (symbol + ".flac"));
+        ASSERT_TRUE(p.ok);
+        const double seconds = static_cast<double>(p.info.frames) / kRate;
+        // Speech at the lesson's pace: about 0.07 s a letter, pauses included.
+        EXPECT_GT(seconds / static_cast<double>(text.size()), 0.045) << seconds << " s";
+        EXPECT_LT(seconds / static_cast<double>(text.size()), 0.11) << seconds << " s";
+        // Words and the pauses between them: some 50 ms windows quiet, most of them voiced.
+        const size_t win = kRate / 20;
+        size_t voiced = 0, windows = 0;
+        double energy = 0;
+        for (size_t i = 0; i + win <= p.samples.size(); i += win, ++windows) {
+            double e2 = 0;
+            for (size_t k = i; k < i + win; ++k) e2 += double(p.samples[k]) * p.samples[k];
+            if (dbfs(std::sqrt(e2 / win)) > -40) {
+                ++voiced;
+                energy += e2;
+            }
+        }
+        const double share = double(voiced) / double(windows);
+        EXPECT_GT(share, 0.5);
+        EXPECT_LT(share, 0.97) << "no pause between words";
+        EXPECT_NEAR(dbfs(std::sqrt(energy / double(voiced * win))), -20.0, 1.5) << "loudness";
+        auto [at, fresh] = sounds.emplace(p.samples, symbol);
+        EXPECT_TRUE(fresh) << "sounds like " << at->second;
+        heard.push_back({symbol, text.size(), seconds});
+    }
+    // Clearly more words take clearly longer.
+    for (const auto& a : heard)
+        for (const auto& b : heard)
+            if (double(a.letters) > 1.5 * double(b.letters)) {
+                EXPECT_GT(a.seconds, b.seconds) << a.symbol << " against " << b.symbol;
+            }
+}
+
 // Two runs give the same samples, which are those of the build, whatever else the list
 // holds; another symbol of the same kind and length sounds different.
 TEST(Soundgen, IsDeterministicPerSymbol) {
@@ -260,6 +325,7 @@ TEST(Soundgen, IsDeterministicPerSymbol) {
 
     TempDir tmp;
     const fs::path list = tmp.write("list.json", subset.dump());
+    tmp.write("narration.json", R"([{"symbol": "quiz", "text": "Hebat, kuisnya selesai."}])");
     ASSERT_EQ(runSoundgen(list, tmp.path() / "a"), 0);
     ASSERT_EQ(runSoundgen(list, tmp.path() / "b"), 0);
     for (const auto& e : subset) {
@@ -268,7 +334,7 @@ TEST(Soundgen, IsDeterministicPerSymbol) {
         const Pcm a = readFlac(tmp.path() / "a" / name), b = readFlac(tmp.path() / "b" / name);
         ASSERT_TRUE(a.ok && b.ok);
         EXPECT_TRUE(a.samples == b.samples);
-        if (e["symbol"] != "bg_other") {
+        if (e["symbol"] != "bg_other" && e["symbol"] != "quiz") {
             const Pcm built = readFlac(fs::path(SOUNDS_DIR) / name);
             EXPECT_TRUE(built.ok && built.samples == a.samples);
         }
@@ -302,11 +368,34 @@ TEST(Soundgen, RefusesBadListsAndWritesNothing) {
         {"seed as text",
          "[" + ok + R"(, {"symbol": "x", "kind": "music", "seconds": 2, "seed": "7"})" + "]"},
     };
+    // A narration and the words beside the list ("" for no file of words).
+    const std::string narration = R"({"symbol": "n", "kind": "narration"})";
+    const std::string withNarration = "[" + ok + "," + narration + "]";
+    const std::vector<std::tuple<const char*, std::string, std::string>> wordCases = {
+        {"a narration with a made-up length",
+         "[" + ok + R"(, {"symbol": "n", "kind": "narration", "seconds": 5})" + "]",
+         R"([{"symbol": "n", "text": "Halo."}])"},
+        {"no file of words", withNarration, ""},
+        {"words not JSON", withNarration, "[{"},
+        {"a narration without words", withNarration, "[]"},
+        {"words for what is no narration", withNarration,
+         R"([{"symbol": "n", "text": "Halo."}, {"symbol": "fine", "text": "Halo."}])"},
+        {"words twice", withNarration,
+         R"([{"symbol": "n", "text": "Halo."}, {"symbol": "n", "text": "Hai."}])"},
+        {"both a text and a page", withNarration, R"([{"symbol": "n", "text": "Halo.", "frame": 3}])"},
+        {"an empty text", withNarration, R"([{"symbol": "n", "text": " "}])"},
+        {"a page with nothing to read", withNarration, R"([{"symbol": "n", "frame": 99999}])"},
+    };
     TempDir tmp;
     fs::create_directories(tmp.path() / "out");
-    for (const auto& [what, text] : cases) {
+    std::vector<std::tuple<const char*, std::string, std::string>> all = wordCases;
+    for (const auto& [what, text] : cases) all.emplace_back(what, text, "");
+    for (const auto& [what, text, words] : all) {
         SCOPED_TRACE(what);
         const fs::path list = tmp.write("list.json", text);
+        std::error_code ec;
+        fs::remove(tmp.path() / "narration.json", ec);
+        if (!words.empty()) tmp.write("narration.json", words);
         EXPECT_NE(runSoundgen(list, tmp.path() / "out"), 0);
         EXPECT_TRUE(fs::is_empty(tmp.path() / "out"));
         EXPECT_FALSE(fs::exists(tmp.path() / "escaped.flac"));

@@ -3,26 +3,35 @@
 //   soundgen <sounds.json> <outdir>
 //
 // The list names every sound by its library symbol with its kind and length; each one is
-// written as <outdir>/<symbol>.flac (22050 Hz, mono, 16-bit). Everything is synthesised
-// here from a random source seeded by the symbol name (or the entry's "seed"), so the
-// same list always gives the same samples, whatever the machine or the number of threads.
+// written as <outdir>/<symbol>.flac (22050 Hz, mono, 16-bit), and the narrations' words
+// to <outdir>/narration.json. Music and effects are synthesised here from a random source
+// seeded by the symbol name (or the entry's "seed"), narrations by espeak-ng, so the same
+// list always gives the same samples, whatever the number of threads.
 //
 // Kinds:
 //   music      a gentle piece in 4-bar sections: chord pad, bass, plucked melody, light beat
 //   jingle     the opening tune: livelier, ends on a ringing tonic chord
-//   narration  a soft speech-like murmur of vowel syllables in phrases with pauses
+//   narration  the page's words spoken by espeak-ng's Indonesian voice; the words come
+//              from narration.json beside the list (see readNarrationTexts), and the
+//              length follows them (a narration has no "seconds")
 //   effect     short cues: suara_benar, suara_salah, suara_selesai; any other is a chime
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -30,6 +39,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -45,6 +56,7 @@ struct Entry {
     Kind kind = Kind::Effect;
     double seconds = 0;  // s
     uint64_t seed = 0;
+    std::string text;  // a narration's words
 };
 
 // ---------------------------------------------------------------------------------------
@@ -136,54 +148,6 @@ const WaveTable& sineTable() {
     static const WaveTable t({1.0});
     return t;
 }
-
-// Constant-peak band-pass (two poles, two zeros).
-class BandPass {
-public:
-    void set(double hz, double bandwidthHz) {
-        double w = 2 * kPi * hz / kRate;
-        double q = hz / bandwidthHz;
-        double alpha = std::sin(w) / (2 * q);
-        double a0 = 1 + alpha;
-        m_b0 = alpha / a0;
-        m_a1 = -2 * std::cos(w) / a0;
-        m_a2 = (1 - alpha) / a0;
-    }
-    double tick(double x) {
-        double y = m_b0 * (x - m_x2) - m_a1 * m_y1 - m_a2 * m_y2;
-        m_x2 = m_x1;
-        m_x1 = x;
-        m_y2 = m_y1;
-        m_y1 = y;
-        return y;
-    }
-
-private:
-    double m_b0 = 0, m_a1 = 0, m_a2 = 0;
-    double m_x1 = 0, m_x2 = 0, m_y1 = 0, m_y2 = 0;
-};
-
-// A formant resonator with unity gain at 0 Hz, so that a cascade of them shapes a vowel
-// with the natural balance between its formants.
-class Resonator {
-public:
-    void set(double hz, double bandwidthHz) {
-        double r = std::exp(-kPi * bandwidthHz / kRate);
-        m_c = -r * r;
-        m_b = 2 * r * std::cos(2 * kPi * hz / kRate);
-        m_a = 1 - m_b - m_c;
-    }
-    double tick(double x) {
-        double y = m_a * x + m_b * m_y1 + m_c * m_y2;
-        m_y2 = m_y1;
-        m_y1 = y;
-        return y;
-    }
-
-private:
-    double m_a = 1, m_b = 0, m_c = 0;
-    double m_y1 = 0, m_y2 = 0;
-};
 
 class OnePole {
 public:
@@ -591,228 +555,177 @@ std::vector<double> renderMusic(const Entry& e, Rng& rng, bool jingle) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Narration: a murmur that has the rhythm, melody and vowel colours of speech
+// Narration: the page's words, spoken by espeak-ng's Indonesian voice
 
-struct Formants {
-    double f1, f2, f3;  // Hz
+// Speech for pupils of 12 to 14: slower than the voice's default, with a short gap
+// between words.
+constexpr const char* kVoice = "id";
+constexpr const char* kWordsPerMinute = "140";
+constexpr const char* kWordGap = "2";  // in 10 ms
+// Every narration is brought to the same loudness of its voiced part, below the peak
+// limit; the music, played under it at 0.1 to 0.5 of its -6 dBFS peak, stays well below.
+constexpr double kSpeechRmsDb = -20.0;  // dBFS, RMS of the 50 ms windows that hold speech
+constexpr double kSpeechPeakDb = -3.0;  // dBFS, never above
+constexpr double kLeadIn = 0.25;        // s of silence before the first word
+constexpr double kTail = 0.4;           // s of silence after the last
+
+struct SpeechError {
+    std::string message;
 };
 
-// Vowels of a soft higher voice: a, i, u, e, o and the schwa.
-constexpr std::array<Formants, 6> kVowels = {{
-    {820, 1250, 2800},
-    {330, 2650, 3200},
-    {380, 920, 2600},
-    {520, 2150, 2900},
-    {540, 960, 2650},
-    {500, 1500, 2600},
-}};
-constexpr std::array<double, 6> kVowelWeights = {0.34, 0.15, 0.15, 0.12, 0.1, 0.14};
-constexpr Formants kNasal = {280, 1250, 2500};
-constexpr Formants kLiquid = {360, 1300, 2100};
-
-enum class Onset { None, Stop, Fricative, Nasal, Liquid };
-
-struct Syllable {
-    size_t start = 0, length = 0;  // samples
-    Formants vowel{};
-    Onset onset = Onset::None;
-    bool coda = false;  // ends on a nasal
-    bool phraseStart = false;
-    bool phraseEnd = false;
-    double f0a = 200, f0b = 200;  // Hz at its start and end
-    double accent = 0;            // fraction of f0 added at its middle
-    double level = 1;
-    double burstHz = 3000;  // Hz, centre of the consonant's noise
-};
-
-std::vector<Syllable> planSpeech(double seconds, Rng& rng, double f0, double rate,
-                                 double formantScale) {
-    auto vowel = [&]() {
-        double u = rng.uniform(), acc = 0;
-        size_t v = 0;
-        for (; v + 1 < kVowelWeights.size(); ++v) {
-            acc += kVowelWeights[v];
-            if (u < acc) break;
-        }
-        double s = formantScale * rng.range(0.96, 1.04);
-        return Formants{kVowels[v].f1 * s, kVowels[v].f2 * s, kVowels[v].f3 * s};
+// Turns a page's text into what the voice reads: bullets and quotation marks go, each
+// line and paragraph ends as a sentence does, and white space is folded.
+std::string speakable(const std::string& text) {
+    std::string out;
+    auto endSentence = [&]() {
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        if (out.empty()) return;
+        const char last = out.back();
+        if (last != '.' && last != '!' && last != '?' && last != ',' && last != ':' &&
+            last != ';')
+            out += '.';
+        out += ' ';
     };
-    auto onset = [&]() {
-        double u = rng.uniform();
-        if (u < 0.18) return Onset::None;
-        if (u < 0.45) return Onset::Stop;
-        if (u < 0.58) return Onset::Fricative;
-        if (u < 0.8) return Onset::Nasal;
-        return Onset::Liquid;
-    };
-
-    std::vector<Syllable> out;
-    double t = rng.range(0.25, 0.45);  // s
-    const double end = seconds - 0.4;  // s, the murmur leaves a short silence at the end
-    while (true) {
-        const int phrases = 1 + rng.below(3);
-        bool done = false;
-        for (int p = 0; p < phrases; ++p) {
-            const bool sentenceEnd = p == phrases - 1;
-            int n = 3 + rng.below(8);
-            std::vector<double> d;
-            for (int i = 0; i < n; ++i) d.push_back(rng.range(0.8, 1.2) / rate);
-            d.back() *= 1.45;  // phrase-final lengthening
-            double len = 0;
-            for (double x : d) len += x;
-            while (n > 2 && t + len > end) {
-                len -= d.back();
-                d.pop_back();
-                --n;
-                d.back() *= 1.45;
-                len += d.back() * (1 - 1 / 1.45);
-            }
-            if (t + len > end) {
-                done = true;
+    for (size_t i = 0; i < text.size();) {
+        static const std::array<std::string_view, 6> dropped = {"\u2022", "\u201C", "\u201D",
+                                                                "\u2018", "\u2019", "\""};
+        bool skip = false;
+        for (auto d : dropped)
+            if (text.compare(i, d.size(), d) == 0) {
+                i += d.size();
+                skip = true;
                 break;
             }
-            const double top = f0 * rng.range(1.06, 1.18);
-            const double bottom =
-                sentenceEnd ? f0 * rng.range(0.78, 0.86) : f0 * rng.range(0.95, 1.04);
-            const bool rising = !sentenceEnd && rng.chance(0.4);  // a continuation rise
-            double at = 0;
-            for (int i = 0; i < n; ++i) {
-                Syllable s;
-                s.start = static_cast<size_t>((t + at) * kRate);
-                s.length = static_cast<size_t>(d[static_cast<size_t>(i)] * kRate);
-                s.vowel = vowel();
-                s.onset = i == 0 && rng.chance(0.4) ? Onset::None : onset();
-                s.coda = rng.chance(0.22);
-                s.phraseStart = i == 0;
-                s.phraseEnd = i == n - 1;
-                const double x0 = at / len, x1 = (at + d[static_cast<size_t>(i)]) / len;
-                s.f0a = top + (bottom - top) * x0;
-                s.f0b = top + (bottom - top) * x1;
-                if (rising && i == n - 1) s.f0b = s.f0a * 1.12;
-                const bool stressed = i == n - 2 || (i > 0 && rng.chance(0.15));
-                s.accent = stressed ? rng.range(0.06, 0.12) : 0;
-                s.level = (stressed ? 1.0 : 0.82) * rng.range(0.88, 1.0);
-                s.burstHz = rng.range(2400, 3800);
-                out.push_back(s);
-                at += d[static_cast<size_t>(i)];
-            }
-            t += len + (sentenceEnd ? rng.range(0.55, 0.9) : rng.range(0.2, 0.38));
+        if (skip) continue;
+        const char c = text[i++];
+        if (c == '\n') {
+            endSentence();
+        } else if (c == ' ' || c == '\t') {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
         }
-        if (done) break;
     }
+    endSentence();
+    while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
 }
 
-// Fricatives hiss high, stop bursts sit lower.
-double fricCentre(const Syllable& s) {
-    return s.onset == Onset::Fricative ? 5200.0 : s.burstHz;
+// The reading text of the page on `frame` of the root timeline: its titles, body texts
+// and spoken lines in the order they lie in the content (captions, page counters and
+// button labels are not read; nor is a title that is only a number).
+std::string pageText(const std::vector<nlohmann::json>& objects, int frame) {
+    std::vector<std::string> parts;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+        if (!o.is_object() || !o.value("visible", true)) return;
+        if (o.value("kind", std::string{}) == "text" && !o.value("editable", false)) {
+            const std::string style = o.value("style", std::string{});
+            const std::string text = o.value("text", std::string{});
+            const bool number = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+                return (c >= '0' && c <= '9') || c == ' ';
+            });
+            if ((style == "title" || style == "body" || style == "subtitle") && !number &&
+                text.find_first_not_of(" \n\t") != std::string::npos)
+                parts.push_back(speakable(text));
+        }
+        if (o.contains("children") && o["children"].is_array())
+            for (const auto& c : o["children"]) walk(c);
+    };
+    for (const auto& o : objects) {
+        const int from = o.value("from", o.value("frame", -1));
+        const int to = o.value("to", o.value("frame", -1));
+        if (from <= frame && frame <= to) walk(o);
+    }
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : " ") + p;
+    return out;
 }
 
-std::vector<double> renderNarration(const Entry& e, Rng& rng) {
-    const size_t frames = static_cast<size_t>(std::llround(e.seconds * kRate));
-    const double f0 = rng.range(180, 228);        // Hz, the speaker's middle pitch
-    const double rate = rng.range(4.2, 5.0);      // syllables per second
-    const double scale = rng.range(1.0, 1.08);    // shorter vocal tract, higher formants
-    const double breath = rng.range(0.03, 0.06);  // aspiration noise, fraction of voice
-    const auto plan = planSpeech(e.seconds, rng, f0, rate, scale);
+// Runs a program without a shell, its output thrown away; returns its exit status.
+int runQuiet(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
-    std::vector<double> out(frames, 0);
-    std::array<Resonator, 4> tract;
-    BandPass fric;
-    OnePole avSmooth, anSmooth, f1s, f2s, f3s, soften;
-    avSmooth.lowPass(1 / (2 * kPi * 0.006));  // ~6 ms
-    anSmooth.lowPass(1 / (2 * kPi * 0.004));
-    for (auto* f : {&f1s, &f2s, &f3s}) f->lowPass(1 / (2 * kPi * 0.022));
-    soften.lowPass(5200);
-    const Formants first = plan.empty() ? kVowels[5] : plan.front().vowel;
-    for (int i = 0; i < 400; ++i) {
-        f1s.tick(first.f1);
-        f2s.tick(first.f2);
-        f3s.tick(first.f3);
-    }
-    double phase = 0, jitter = 1, gPrev = 0, dcX = 0, dcY = 0;
-    size_t si = 0;
-    for (size_t n = 0; n < frames; ++n) {
-        while (si < plan.size() && n >= plan[si].start + plan[si].length) ++si;
-        double av = 0, an = 0, f0Now = f0;
-        Formants target = si < plan.size() ? plan[si].vowel : kVowels[5];
-        if (si < plan.size() && n >= plan[si].start) {
-            const Syllable& s = plan[si];
-            const double t = static_cast<double>(n - s.start) / kRate;  // s into it
-            const double L = static_cast<double>(s.length) / kRate;     // s
-            const double x = t / L;
-            f0Now = (s.f0a + (s.f0b - s.f0a) * x) * (1 + s.accent * std::sin(kPi * x));
-            av = 1;
-            switch (s.onset) {
-                case Onset::None:
-                    if (t < 0.03) av = s.phraseStart ? t / 0.03 : 0.55 + 0.45 * t / 0.03;
-                    break;
-                case Onset::Stop:
-                    if (t < 0.035)
-                        av = 0;
-                    else if (t < 0.05)
-                        av = 0, an = 0.45;
-                    else if (t < 0.07)
-                        av = (t - 0.05) / 0.02;
-                    break;
-                case Onset::Fricative:
-                    if (t < 0.075)
-                        av = 0, an = 0.3 * std::sin(kPi * t / 0.075);
-                    else if (t < 0.095)
-                        av = (t - 0.075) / 0.02;
-                    break;
-                case Onset::Nasal:
-                    if (t < 0.06) av = 0.45, target = kNasal;
-                    break;
-                case Onset::Liquid:
-                    if (t < 0.045) av = 0.6, target = kLiquid;
-                    break;
-            }
-            if (s.coda && L - t < 0.06) av = std::min(av, 0.5), target = kNasal;
-            if (s.phraseEnd && L - t < 0.1)
-                av *= std::max(0.0, (L - t) / 0.1);
-            else if (L - t < 0.035)
-                av *= 0.75 + 0.25 * (L - t) / 0.035;
-            av *= s.level;
-            an *= s.level;
+// Speaks `text` into samples at kRate; `work` is a file name the voice may use.
+std::vector<double> speak(const std::string& text, const std::filesystem::path& work) {
+    const std::filesystem::path txt = work.string() + ".txt", wav = work.string() + ".wav";
+    struct Cleanup {
+        std::filesystem::path a, b;
+        ~Cleanup() {
+            std::error_code ec;
+            std::filesystem::remove(a, ec);
+            std::filesystem::remove(b, ec);
         }
-        av = avSmooth.tick(av);
-        an = anSmooth.tick(an);
-        const double F1 = f1s.tick(target.f1), F2 = f2s.tick(target.f2), F3 = f3s.tick(target.f3);
-        if (n % 32 == 0) {
-            tract[0].set(F1, 70);
-            tract[1].set(F2, 100);
-            tract[2].set(F3, 160);
-            tract[3].set(3900 * scale, 260);
-            fric.set(fricCentre(si < plan.size() ? plan[si] : Syllable{}), 1600);
-        }
-
-        // Glottal source: a Rosenberg pulse, differentiated for the lips' radiation.
-        phase += f0Now * jitter / kRate;
-        if (phase >= 1) {
-            phase -= 1;
-            jitter = 1 + 0.006 * rng.noise();
-        }
-        const double rise = 0.44, fall = 0.2;  // fractions of a period
-        double g = 0;
-        if (phase < rise)
-            g = 0.5 * (1 - std::cos(kPi * phase / rise));
-        else if (phase < rise + fall)
-            g = std::cos(kPi * (phase - rise) / (2 * fall));
-        const double dg = g - gPrev;
-        gPrev = g;
-        const double open = phase < rise + fall ? 1.0 : 0.35;
-        const double source = av * (dg * 8 + breath * open * rng.noise());
-        double v = source;
-        for (auto& r : tract) v = r.tick(v);
-        double y = v + an * fric.tick(rng.noise()) * 6;
-        // DC blocker at ~60 Hz, then a gentle top cut: a soft voice, not a bright one.
-        dcY = y - dcX + 0.983 * dcY;
-        dcX = y;
-        out[n] = soften.tick(dcY);
-    }
-    finish(out, -4.0, 0.01, 0.05);
+    } cleanup{txt, wav};
+    std::ofstream(txt, std::ios::binary) << text << "\n";
+    // The text goes in a file, never on the command line, so no word of it is an option.
+    const int rc = runQuiet({"espeak-ng", "-v", kVoice, "-s", kWordsPerMinute, "-g", kWordGap,
+                             "-b", "1", "-w", wav.string(), "-f", txt.string()});
+    if (rc != 0) throw SpeechError{"espeak-ng failed (status " + std::to_string(rc) + ")"};
+    SF_INFO info{};
+    SNDFILE* f = sf_open(wav.c_str(), SFM_READ, &info);
+    if (!f) throw SpeechError{"espeak-ng wrote no sound"};
+    std::vector<double> in(static_cast<size_t>(info.frames * info.channels));
+    sf_read_double(f, in.data(), static_cast<sf_count_t>(in.size()));
+    sf_close(f);
+    if (info.samplerate != kRate || info.channels != 1)
+        throw SpeechError{"espeak-ng spoke at " + std::to_string(info.samplerate) + " Hz"};
+    // The voice's own silence at either end is trimmed to a fixed lead-in and tail.
+    size_t a = 0, b = in.size();
+    while (a < b && std::abs(in[a]) < 1e-3) ++a;
+    while (b > a && std::abs(in[b - 1]) < 1e-3) --b;
+    if (a == b) throw SpeechError{"espeak-ng spoke nothing"};
+    std::vector<double> out(static_cast<size_t>(kLeadIn * kRate), 0.0);
+    out.insert(out.end(), in.begin() + static_cast<long>(a), in.begin() + static_cast<long>(b));
+    out.resize(out.size() + static_cast<size_t>(kTail * kRate), 0.0);
     return out;
+}
+
+// Brings the voiced part to kSpeechRmsDb; the few peaks that would then pass the limit
+// are rounded off softly below kSpeechPeakDb, so every narration is as loud as the others.
+void matchLoudness(std::vector<double>& s) {
+    const size_t win = kRate / 20;
+    double energy = 0;
+    size_t voiced = 0;
+    for (size_t i = 0; i + win <= s.size(); i += win) {
+        double e = 0;
+        for (size_t k = i; k < i + win; ++k) e += s[k] * s[k];
+        if (std::sqrt(e / static_cast<double>(win)) > 0.01) {  // above -40 dB of full scale
+            energy += e;
+            voiced += win;
+        }
+    }
+    if (voiced == 0 || energy <= 0) return;
+    const double g = std::pow(10.0, kSpeechRmsDb / 20.0) /
+                     std::sqrt(energy / static_cast<double>(voiced));
+    const double limit = std::pow(10.0, kSpeechPeakDb / 20.0);
+    const double knee = 0.6 * limit;
+    for (double& v : s) {
+        const double a = std::abs(v * g);
+        const double y = a <= knee ? a : knee + (limit - knee) * std::tanh((a - knee) / (limit - knee));
+        v = std::copysign(y, v);
+    }
+}
+
+std::vector<double> renderNarration(const Entry& e, const std::filesystem::path& outdir) {
+    auto s = speak(e.text, outdir / ("." + e.symbol + ".speech"));
+    matchLoudness(s);
+    return s;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -971,11 +884,17 @@ std::vector<Entry> readList(const std::string& path) {
             e.kind = Kind::Effect;
         else
             throw ListError{where + ": kind must be narration, music, effect or jingle"};
-        if (!j.contains("seconds") || !j["seconds"].is_number())
-            throw ListError{where + ": \"seconds\" must be a number"};
-        e.seconds = j["seconds"].get<double>();
-        if (!(e.seconds >= kMinSeconds && e.seconds <= kMaxSeconds))
-            throw ListError{where + ": seconds out of range"};
+        if (e.kind == Kind::Narration) {
+            // Its words set its length: a length in the list would only disagree.
+            if (j.contains("seconds"))
+                throw ListError{where + ": a narration's length follows its words"};
+        } else {
+            if (!j.contains("seconds") || !j["seconds"].is_number())
+                throw ListError{where + ": \"seconds\" must be a number"};
+            e.seconds = j["seconds"].get<double>();
+            if (!(e.seconds >= kMinSeconds && e.seconds <= kMaxSeconds))
+                throw ListError{where + ": seconds out of range"};
+        }
         if (j.contains("seed")) {
             if (!j["seed"].is_number_integer())
                 throw ListError{where + ": \"seed\" must be an integer"};
@@ -988,7 +907,92 @@ std::vector<Entry> readList(const std::string& path) {
     return out;
 }
 
-std::vector<double> render(const Entry& e) {
+nlohmann::json readJson(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    if (!in) throw ListError{"cannot open " + path.string()};
+    try {
+        return nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& ex) {
+        throw ListError{path.string() + ": not JSON: " + ex.what()};
+    }
+}
+
+// Gives each narration its words from `narration.json` beside the list: the reading text
+// of the page on the entry's "frame" of the root timeline (`root/*.json` beside it), or
+// the entry's own "text", a short introduction written for a long page.
+void readNarrationTexts(std::vector<Entry>& list, const std::filesystem::path& listPath) {
+    if (std::none_of(list.begin(), list.end(),
+                     [](const Entry& e) { return e.kind == Kind::Narration; }))
+        return;
+    const std::filesystem::path dir = listPath.parent_path();
+    const std::filesystem::path textsPath = dir / "narration.json";
+    const nlohmann::json texts = readJson(textsPath);
+    if (!texts.is_array()) throw ListError{textsPath.string() + ": expected an array"};
+    std::vector<nlohmann::json> objects;
+    bool contentRead = false;
+    auto content = [&]() -> const std::vector<nlohmann::json>& {
+        if (contentRead) return objects;
+        contentRead = true;
+        std::vector<std::filesystem::path> files;
+        std::error_code ec;
+        for (const auto& f : std::filesystem::directory_iterator(dir / "root", ec))
+            if (f.path().extension() == ".json") files.push_back(f.path());
+        std::sort(files.begin(), files.end());
+        for (const auto& f : files) {
+            const nlohmann::json doc = readJson(f);
+            if (doc.is_object() && doc.contains("objects") && doc["objects"].is_array())
+                for (const auto& o : doc["objects"]) objects.push_back(o);
+        }
+        return objects;
+    };
+    std::set<std::string> given;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const auto& j = texts[i];
+        const std::string where = textsPath.string() + ": entry " + std::to_string(i);
+        if (!j.is_object() || !j.contains("symbol") || !j["symbol"].is_string())
+            throw ListError{where + ": \"symbol\" must be a string"};
+        const std::string symbol = j["symbol"];
+        auto e = std::find_if(list.begin(), list.end(), [&](const Entry& x) {
+            return x.symbol == symbol && x.kind == Kind::Narration;
+        });
+        if (e == list.end()) throw ListError{where + ": " + symbol + " is no narration"};
+        if (!given.insert(symbol).second) throw ListError{where + ": " + symbol + " twice"};
+        const bool hasText = j.contains("text"), hasFrame = j.contains("frame");
+        if (hasText == hasFrame) throw ListError{where + ": give either \"text\" or \"frame\""};
+        if (hasText) {
+            if (!j["text"].is_string()) throw ListError{where + ": \"text\" must be a string"};
+            e->text = speakable(j["text"].get<std::string>());
+        } else {
+            if (!j["frame"].is_number_integer())
+                throw ListError{where + ": \"frame\" must be an integer"};
+            e->text = pageText(content(), j["frame"].get<int>());
+        }
+        if (e->text.empty()) throw ListError{where + ": " + symbol + " has no words"};
+        // About 0.07 s a letter: enough to give the longest work out first.
+        e->seconds = 0.07 * static_cast<double>(e->text.size());
+    }
+    for (const auto& e : list)
+        if (e.kind == Kind::Narration && !given.count(e.symbol))
+            throw ListError{textsPath.string() + ": no words for " + e.symbol};
+}
+
+// The words each narration speaks, for whoever checks or reads them.
+bool writeNarrationTexts(const std::vector<Entry>& list, const std::filesystem::path& path) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& e : list)
+        if (e.kind == Kind::Narration) out.push_back({{"symbol", e.symbol}, {"text", e.text}});
+    const std::filesystem::path part = path.string() + ".part";
+    {
+        std::ofstream f(part);
+        f << out.dump(1) << "\n";
+        if (!f) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, path, ec);
+    return !ec;
+}
+
+std::vector<double> render(const Entry& e, const std::filesystem::path& outdir) {
     Rng rng(e.seed);
     switch (e.kind) {
         case Kind::Music:
@@ -996,7 +1000,7 @@ std::vector<double> render(const Entry& e) {
         case Kind::Jingle:
             return renderMusic(e, rng, true);
         case Kind::Narration:
-            return renderNarration(e, rng);
+            return renderNarration(e, outdir);
         case Kind::Effect:
             return renderEffect(e, rng);
     }
@@ -1048,6 +1052,7 @@ int main(int argc, char** argv) {
     std::vector<Entry> list;
     try {
         list = readList(argv[1]);
+        readNarrationTexts(list, argv[1]);
     } catch (const ListError& e) {
         std::cerr << "soundgen: " << e.message << "\n";
         return 1;
@@ -1071,7 +1076,15 @@ int main(int argc, char** argv) {
         for (size_t k; (k = next.fetch_add(1)) < order.size();) {
             const Entry& e = list[order[k]];
             std::string error;
-            if (!writeFlac(outdir / (e.symbol + ".flac"), render(e), error)) {
+            std::vector<double> samples;
+            try {
+                samples = render(e, outdir);
+            } catch (const SpeechError& ex) {
+                std::fprintf(stderr, "soundgen: %s: %s\n", e.symbol.c_str(), ex.message.c_str());
+                failed = true;
+                continue;
+            }
+            if (!writeFlac(outdir / (e.symbol + ".flac"), samples, error)) {
                 std::fprintf(stderr, "soundgen: %s: %s\n", e.symbol.c_str(), error.c_str());
                 failed = true;
             }
@@ -1084,6 +1097,10 @@ int main(int argc, char** argv) {
     work();
     for (auto& t : pool) t.join();
     if (failed) return 1;
+    if (!writeNarrationTexts(list, outdir / "narration.json")) {
+        std::fprintf(stderr, "soundgen: cannot write the narrations' words\n");
+        return 1;
+    }
     std::printf("soundgen: %zu sounds in %s\n", list.size(), outdir.string().c_str());
     return 0;
 }
