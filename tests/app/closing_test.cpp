@@ -1,6 +1,7 @@
 // The closing section: the play through its eight pages, its hub, and every button.
 #include <gtest/gtest.h>
 
+#include "tests/BuiltMedia.h"
 #include "tests/QtApp.h"
 #include "tests/app/SectionRows.h"
 #include "tools/driver/Session.h"
@@ -149,7 +150,9 @@ TEST(Closing, TheNextButtonOfPage3DuringThePlayShowsPage4AndEndsThePlay) {
     EXPECT_EQ(ch.state("channelbg_penutup2"), "playing");
     EXPECT_EQ(ch.state("channelbg_penutup3"), "stopped");
     EXPECT_EQ(ch.state("channelpenutup3"), "stopped");
-    EXPECT_EQ(ch.state("channelpenutup4"), "playing");
+    // Page 4's narration, begun 200 ticks ago, sounds until its own end.
+    EXPECT_EQ(ch.state("channelpenutup4"),
+              builtSoundSeconds("penutup4") > 200 / 30.0 ? "playing" : "ended");
 }
 
 TEST(Closing, FromTheHubThePantunShowsPage8WhoseBackButtonLeavesItsMusicPlaying) {

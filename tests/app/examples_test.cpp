@@ -201,7 +201,9 @@ TEST(Examples, ARunWithoutTapsEndsOnTheVideoWithOnlyTheBackgroundsOfEarlierPages
     EXPECT_FALSE(s->root().isPlaying());
     auto& ch = s->root().channels();
     EXPECT_EQ(ch.state("channelcontoh"), "stopped");
-    EXPECT_EQ(ch.state("channelcontoh2"), "stopped");
+    // The short introduction of "contoh2" is over before "contoh3" would stop it.
+    EXPECT_EQ(ch.state("channelcontoh2"),
+              builtSoundSeconds("contoh2") > 427 / 30.0 ? "stopped" : "ended");
     EXPECT_EQ(ch.state("channelbg_contoh2"), "playing");  // 64 s of music, never stopped
     // The narration of "contoh3", begun 1084 ticks ago, sounds on under the video.
     EXPECT_EQ(ch.state("channelcontoh3"),

@@ -328,11 +328,13 @@ TEST(QuizIntro, KuisPlays337FramesThenKuis2242FramesIntoFrame3733) {
     run(*s, "goto inti; tap btn_kuis");
     s->command("tick 336");
     EXPECT_EQ(s->root().currentFrame(), 3490);
-    EXPECT_EQ(channelState(*s, "channelkuis1"), "playing");
+    const bool speaksOn = builtSoundSeconds("kuis1") > 336 / 30.0;
+    EXPECT_EQ(channelState(*s, "channelkuis1"), speaksOn ? "playing" : "ended");
     s->command("tick 1");
     EXPECT_EQ(s->root().currentLabel(), "kuis2");
     EXPECT_TRUE(s->root().isPlaying());
-    EXPECT_EQ(channelState(*s, "channelkuis1"), "stopped") << "cut when kuis2 begins";
+    EXPECT_EQ(channelState(*s, "channelkuis1"), speaksOn ? "stopped" : "ended")
+        << "stopped when kuis2 begins";
     EXPECT_EQ(channelState(*s, "channelbg_contoh7"), "stopped");
     s->command("tick 241");
     EXPECT_EQ(s->root().currentFrame(), 3732);
