@@ -94,6 +94,42 @@ TEST(DecodeImage, RefusesAJpegClaimingAnAbsurdSize) {
     EXPECT_NE(d.error.find("too large: 60000 x 60000"), std::string::npos) << d.error;
 }
 
+std::string jpegOf(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(40, 160, 90));
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPEG");
+    return bytes.toStdString();
+}
+
+TEST(DecodeImage, APictureLargerThanTheBoxIsDecodedScaledDownToIt) {
+    struct Case {
+        const char* format;
+        int w, h;
+        rt::DecodeFit fit;
+        QSize size;
+    } cases[] = {
+        {"png", 640, 480, {QSize(180, 135), Qt::IgnoreAspectRatio}, QSize(180, 135)},
+        {"jpeg", 640, 480, {QSize(180, 135), Qt::IgnoreAspectRatio}, QSize(180, 135)},
+        {"png", 400, 100, {QSize(180, 135), Qt::IgnoreAspectRatio}, QSize(180, 135)},
+        {"png", 800, 400, {QSize(260, 260), Qt::KeepAspectRatio}, QSize(260, 130)},
+        {"jpeg", 300, 600, {QSize(260, 260), Qt::KeepAspectRatio}, QSize(130, 260)},
+        // A smaller one keeps its size, whichever way it fits.
+        {"png", 120, 90, {QSize(180, 135), Qt::IgnoreAspectRatio}, QSize(120, 90)},
+        {"png", 64, 200, {QSize(260, 260), Qt::KeepAspectRatio}, QSize(64, 200)},
+        // No box: at most 2048 on the longer side.
+        {"jpeg", 4096, 1024, {}, QSize(2048, 512)},
+    };
+    for (auto& c : cases) {
+        std::string bytes = std::string(c.format) == "png" ? pngOf(c.w, c.h) : jpegOf(c.w, c.h);
+        rt::DecodedImage d = rt::decodeImage(QByteArray::fromStdString(bytes), c.fit);
+        ASSERT_TRUE(d.image) << d.error;
+        EXPECT_EQ(d.image->size(), c.size) << c.format << " " << c.w << " x " << c.h;
+    }
+}
+
 TEST(DecodeImage, DecodesRealPicturesAndRefusesWhatIsNone) {
     rt::DecodedImage ok = rt::decodeImage(QByteArray::fromStdString(pngOf(64, 48)));
     ASSERT_TRUE(ok.image) << ok.error;
