@@ -68,6 +68,7 @@ void BM_GalleryBuild(benchmark::State& state) {
         h->reply(body);
     }
     state.counters["cards"] = static_cast<double>(h->gallery().cards().size());
+    state.counters["resident_MB"] = residentKb() / 1024.0;
 }
 BENCHMARK(BM_GalleryBuild)->Arg(4)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
