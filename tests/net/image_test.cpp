@@ -20,14 +20,17 @@ using nettest::settle;
 const std::string kUpload = "/server_api/cerita/upload_cover.php";
 const std::string kCovers = "/server_api/cerita/uploads/cover/";
 
-std::string pngOf(int w, int h) {
+std::string encodedOf(int w, int h, const char* format) {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(QColor(40, 160, 90));
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
+    img.save(&buf, format);
     return bytes.toStdString();
+}
+std::string pngOf(int w, int h) {
+    return encodedOf(w, h, "PNG");
 }
 
 uint32_t crc32(const std::string& data) {
@@ -94,16 +97,6 @@ TEST(DecodeImage, RefusesAJpegClaimingAnAbsurdSize) {
     EXPECT_NE(d.error.find("too large: 60000 x 60000"), std::string::npos) << d.error;
 }
 
-std::string jpegOf(int w, int h) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(QColor(40, 160, 90));
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPEG");
-    return bytes.toStdString();
-}
-
 TEST(DecodeImage, APictureLargerThanTheBoxIsDecodedScaledDownToIt) {
     struct Case {
         const char* format;
@@ -123,7 +116,7 @@ TEST(DecodeImage, APictureLargerThanTheBoxIsDecodedScaledDownToIt) {
         {"jpeg", 4096, 1024, {}, QSize(2048, 512)},
     };
     for (auto& c : cases) {
-        std::string bytes = std::string(c.format) == "png" ? pngOf(c.w, c.h) : jpegOf(c.w, c.h);
+        std::string bytes = encodedOf(c.w, c.h, std::string(c.format) == "png" ? "PNG" : "JPEG");
         rt::DecodedImage d = rt::decodeImage(QByteArray::fromStdString(bytes), c.fit);
         ASSERT_TRUE(d.image) << d.error;
         EXPECT_EQ(d.image->size(), c.size) << c.format << " " << c.w << " x " << c.h;
