@@ -96,7 +96,8 @@ void Detail::loadCoverDetail() {
     coverLoaderDetail->bind(net::kIoError, "coverDetailsError",
                             [this](rt::Event& e) { coverDetailsError(e); });
     if (auto* box = coverBox()) box->addChild(std::make_shared<rt::Bitmap>());
-    net::startImage(coverLoaderDetail, cover.url);
+    // Decoded no larger than the copy kept of it.
+    net::startImage(coverLoaderDetail, cover.url, {QSize(kCoverKeep, kCoverKeep), Qt::KeepAspectRatio});
 }
 
 void Detail::unbindCoverLoader() {

@@ -26,6 +26,11 @@ constexpr double kCoverH = 90;    // px
 constexpr int kCoverKeepW = 180;  // px kept of a larger cover: half as much again as
 constexpr int kCoverKeepH = 135;  // its shown size, sharp enough on a dense screen and
                                   // about 100 KB a card
+constexpr int kCoverSmallW = 40;  // px of the copy kept for a page far from the one on
+constexpr int kCoverSmallH = 30;  // show: about 5 KB a card
+constexpr int kCoversAtOnce = 4;  // cover loads under way at most
+constexpr int kNearPages = 2;     // pages either side of the one on show that hold their
+                                  // covers as shown
 
 rt::Stage* currentStage() {
     auto* r = rt::Runtime::current();
@@ -195,53 +200,162 @@ void Gallery::buatCard(const json& story, int i) {
         while (holder->numChildren() > 0) holder->removeChild(holder->children().back().get());
     if (!cover.refusal.empty()) {
         m_clip.log("Cover gagal dimuat: " + cover.refusal);
-    } else {
-        entry.loader = net::newImageLoader();
-        entry.loader->bind(net::kIoError, "coverError", [this](rt::Event& e) { coverError(e); });
-        entry.loader->bind(net::kComplete, "coverLoaded", [this](rt::Event& e) { coverLoaded(e); });
-        if (holder) holder->addChild(std::make_shared<rt::Bitmap>());
+    } else if (holder) {
+        holder->addChild(std::make_shared<rt::Bitmap>());
     }
     card->bind(rt::ev::tap, "bukaDetail", [this](rt::Event& e) { bukaDetail(e); });
     // The page in view and its neighbours are drawn; the others wait until paged to.
     card->visible = p >= m_firstShown && p <= m_lastShown;
-    auto loader = entry.loader;
     m_cards.push_back(std::move(entry));
     into->addChild(card);
     card->setWidth(cardW);
     card->setHeight(cardH);
-    if (loader) net::startImage(loader, cover.url);
+    // Its cover loads now when its turn has come, later otherwise.
+    m_scan = std::min(m_scan, std::abs(p - m_centre));
+    pumpCovers();
 }
 
 void Gallery::coverLoaded(rt::Event& e) {
-    Card* entry = cardOf(e.currentTarget);
-    if (!entry || !entry->loader) return;
-    entry->loader->unbind(net::kIoError, "coverError");
-    entry->loader->unbind(net::kComplete, "coverLoaded");
+    auto it = m_loading.find(e.currentTarget);
+    if (it == m_loading.end()) return;
+    const int index = it->second;
+    m_loading.erase(it);
+    Card& entry = m_cards[index];
+    entry.loader->unbind(net::kIoError, "coverError");
+    entry.loader->unbind(net::kComplete, "coverLoaded");
     // The loader holds the picture as it came; only the card's copy is kept.
-    entry->loader.reset();
+    entry.loader.reset();
+    --m_coversUnderWay;
+    const Card::Cover got = entry.loading;
+    entry.loading = Card::Cover::None;
     auto* image = std::any_cast<std::shared_ptr<const QImage>>(&e.data);
-    auto* holder = entry->card->childByName("imgCover");
+    auto* holder = entry.card->childByName("imgCover");
     auto* picture = holder && holder->numChildren() > 0
                         ? dynamic_cast<rt::Bitmap*>(holder->children().front().get())
                         : nullptr;
-    if (!image || !*image || (*image)->isNull() || !picture) return;
-    const QImage& full = **image;
-    if (full.width() > kCoverKeepW || full.height() > kCoverKeepH)
-        picture->image = std::make_shared<const QImage>(
-            full.scaled(kCoverKeepW, kCoverKeepH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    else
-        picture->image = *image;
-    picture->setWidth(kCoverW);
-    picture->setHeight(kCoverH);
+    if (image && *image && !(*image)->isNull() && picture) {
+        const QImage& full = **image;
+        const int w = got == Card::Cover::Small ? kCoverSmallW : kCoverKeepW;
+        const int h = got == Card::Cover::Small ? kCoverSmallH : kCoverKeepH;
+        // Decoded to that size already, unless it came from elsewhere.
+        if (full.width() > w || full.height() > h)
+            picture->image = std::make_shared<const QImage>(
+                full.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        else
+            picture->image = *image;
+        picture->setWidth(kCoverW);
+        picture->setHeight(kCoverH);
+        entry.cover = got;
+        // Its page went far from the one on show while it loaded.
+        if (entry.cover == Card::Cover::Shown && wantedCover(index) == Card::Cover::Small)
+            keepSmall(entry);
+    }
+    // Its page came near while a small copy loaded: it is loaded again.
+    const int page = index / (col * row);
+    if (needsCover(index)) m_scan = std::min(m_scan, std::abs(page - m_centre));
+    pumpCovers();
 }
 
 void Gallery::coverError(rt::Event& e) {
-    Card* entry = cardOf(e.currentTarget);
     m_clip.log("Cover gagal dimuat: " + e.text);
-    if (!entry || !entry->loader) return;
-    entry->loader->unbind(net::kIoError, "coverError");
-    entry->loader->unbind(net::kComplete, "coverLoaded");
-    entry->loader.reset();
+    auto it = m_loading.find(e.currentTarget);
+    if (it == m_loading.end()) return;
+    Card& entry = m_cards[it->second];
+    m_loading.erase(it);
+    entry.loader->unbind(net::kIoError, "coverError");
+    entry.loader->unbind(net::kComplete, "coverLoaded");
+    entry.loader.reset();
+    entry.loading = Card::Cover::None;
+    entry.failed = true;
+    --m_coversUnderWay;
+    pumpCovers();
+}
+
+int Gallery::pageCount() const {
+    const int perPage = col * row;
+    return perPage > 0 ? static_cast<int>((m_cards.size() + perPage - 1) / perPage) : 0;
+}
+
+Gallery::Card::Cover Gallery::wantedCover(int i) const {
+    const int page = i / (col * row);
+    return std::abs(page - m_centre) <= kNearPages ? Card::Cover::Shown : Card::Cover::Small;
+}
+
+bool Gallery::needsCover(int i) const {
+    const Card& c = m_cards[i];
+    return !c.loader && !c.failed && !c.coverUrl.empty() && c.cover < wantedCover(i);
+}
+
+int Gallery::nextCover() {
+    const int perPage = col * row;
+    const int pages = pageCount();
+    const int cards = static_cast<int>(m_cards.size());
+    for (;; ++m_scan) {
+        const int after = m_centre + m_scan, before = m_centre - m_scan;
+        if (after >= pages && before < 0) return -1;
+        // The page after before the page before: the pupil drags forward first.
+        for (int side = 0; side < (m_scan == 0 ? 1 : 2); ++side) {
+            const int p = side == 0 ? after : before;
+            if (p < 0 || p >= pages) continue;
+            for (int i = p * perPage; i < std::min((p + 1) * perPage, cards); ++i)
+                if (needsCover(i)) return i;
+        }
+    }
+}
+
+void Gallery::pumpCovers() {
+    // A load that fails as it starts reports from inside startCover: it ends here.
+    if (m_pumping) return;
+    m_pumping = true;
+    while (m_coversUnderWay < kCoversAtOnce) {
+        const int i = nextCover();
+        if (i < 0) break;
+        startCover(i);
+    }
+    m_pumping = false;
+}
+
+void Gallery::startCover(int i) {
+    Card& entry = m_cards[i];
+    entry.loading = wantedCover(i);
+    entry.loader = net::newImageLoader();
+    entry.loader->bind(net::kIoError, "coverError", [this](rt::Event& e) { coverError(e); });
+    entry.loader->bind(net::kComplete, "coverLoaded", [this](rt::Event& e) { coverLoaded(e); });
+    m_loading[entry.loader.get()] = i;
+    ++m_coversUnderWay;
+    const bool small = entry.loading == Card::Cover::Small;
+    rt::DecodeFit fit{small ? QSize(kCoverSmallW, kCoverSmallH) : QSize(kCoverKeepW, kCoverKeepH),
+                      Qt::IgnoreAspectRatio};
+    auto loader = entry.loader;  // entry may be reset by a failure reported at once
+    net::startImage(loader, entry.coverUrl, fit);
+}
+
+void Gallery::keepSmall(Card& entry) {
+    auto* holder = entry.card->childByName("imgCover");
+    auto* picture = holder && holder->numChildren() > 0
+                        ? dynamic_cast<rt::Bitmap*>(holder->children().front().get())
+                        : nullptr;
+    if (!picture || !picture->image) return;
+    picture->image = std::make_shared<const QImage>(picture->image->scaled(
+        kCoverSmallW, kCoverSmallH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    picture->setWidth(kCoverW);
+    picture->setHeight(kCoverH);
+    entry.cover = Card::Cover::Small;
+}
+
+void Gallery::recentre(int page) {
+    if (page == m_centre) return;
+    const int old = m_centre;
+    m_centre = page;
+    m_scan = 0;
+    const int perPage = col * row;
+    const int cards = static_cast<int>(m_cards.size());
+    for (int p = std::max(0, old - kNearPages); p <= old + kNearPages; ++p) {
+        if (std::abs(p - m_centre) <= kNearPages) continue;
+        for (int i = p * perPage; i < std::min((p + 1) * perPage, cards); ++i)
+            if (m_cards[i].cover == Card::Cover::Shown) keepSmall(m_cards[i]);
+    }
+    pumpCovers();
 }
 
 // ---- dots ----------------------------------------------------------------------------
@@ -306,6 +420,7 @@ void Gallery::slideTo(int p) {
     if (auto* c = container()) c->x = -p * pageWidth;
     updateDot(p);
     showPagesInView();
+    recentre(p);
 }
 
 std::pair<int, int> Gallery::pagesAround(double x) const {
@@ -346,16 +461,33 @@ void Gallery::bukaDetail(rt::Event& e) {
 // ---- clean-up ------------------------------------------------------------------------
 
 void Gallery::clearCards() {
+    // The loads of cards gone before that have ended.
+    std::erase_if(m_leftover, [](const std::shared_ptr<rt::EventDispatcher>& l) {
+        return l->handlers(net::kComplete).empty();
+    });
     for (auto& entry : m_cards) {
         entry.card->unbind(rt::ev::tap, "bukaDetail");
         entry.card->removeFromParent();
-        // A cover still on its way lands nowhere.
+        // A cover still on its way lands nowhere, but its load counts until it ends.
         if (entry.loader) {
-            entry.loader->unbind(net::kIoError, "coverError");
-            entry.loader->unbind(net::kComplete, "coverLoaded");
+            auto* l = entry.loader.get();
+            l->unbind(net::kIoError, "coverError");
+            l->unbind(net::kComplete, "coverLoaded");
+            auto ended = [this, l](rt::Event&) {
+                l->unbind(net::kIoError, "coverDropped");
+                l->unbind(net::kComplete, "coverDropped");
+                --m_coversUnderWay;
+                pumpCovers();
+            };
+            l->bind(net::kIoError, "coverDropped", ended);
+            l->bind(net::kComplete, "coverDropped", ended);
+            m_leftover.push_back(std::move(entry.loader));
         }
     }
     m_cards.clear();
+    m_loading.clear();
+    m_centre = 0;
+    m_scan = 0;
     m_dragging = false;
     // The next cards are drawn around the page that the container shows now.
     auto* c = container();

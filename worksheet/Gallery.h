@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -77,7 +78,14 @@ public:
         // The card's story; none for a list element that is not an object.
         std::optional<nlohmann::json> dataCerita;
         std::string coverUrl;  // empty when the cover was refused
+        // The cover's load under way, or none.
         std::shared_ptr<rt::EventDispatcher> loader;
+        // The copy of the cover held: none yet, a small one (the card's page is far from
+        // the one on show) or the one kept for showing. A failed load is not tried again.
+        enum class Cover { None, Small, Shown };
+        Cover cover = Cover::None;
+        Cover loading = Cover::None;  // the copy the load under way decodes to
+        bool failed = false;
     };
     const std::vector<Card>& cards() const { return m_cards; }
 
@@ -93,6 +101,27 @@ private:
     void showPagesInView();
     // The pages drawn while the container stands at `x`: first and last.
     std::pair<int, int> pagesAround(double x) const;
+    int pageCount() const;
+
+    // Covers are loaded a few at a time in the order the pupil meets them: the page on
+    // show, then its neighbours, then the others outwards. The pages near the one on
+    // show hold their covers as shown; the others a small copy, until they come near.
+    void pumpCovers();
+    int nextCover();  // the card whose cover is to load next, or -1
+    bool needsCover(int card) const;
+    Card::Cover wantedCover(int card) const;
+    void startCover(int card);
+    void keepSmall(Card& card);
+    // The page on show changed: the order and the copies held follow it.
+    void recentre(int page);
+
+    int m_coversUnderWay = 0;  // of these cards and of cards gone since
+    int m_centre = 0;          // the page the covers' order starts from
+    int m_scan = 0;            // no cover waits on the pages closer than this to m_centre
+    bool m_pumping = false;
+    std::unordered_map<const rt::EventDispatcher*, int> m_loading;  // loader -> card
+    // Loads of cards gone that are still under way: they count until they end.
+    std::vector<std::shared_ptr<rt::EventDispatcher>> m_leftover;
 
     McLkpd& m_clip;
     std::vector<Card> m_cards;

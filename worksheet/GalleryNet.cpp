@@ -44,7 +44,8 @@ std::shared_ptr<rt::EventDispatcher> newImageLoader() {
 }
 
 namespace {
-std::string tryStartImage(rt::EventDispatcher* loader, const std::string& url) {
+std::string tryStartImage(rt::EventDispatcher* loader, const std::string& url,
+                          rt::DecodeFit fit) {
     if (auto* none = dynamic_cast<NoLoader*>(loader)) {
         none->url = url;
         return "no HTTP client";
@@ -52,6 +53,7 @@ std::string tryStartImage(rt::EventDispatcher* loader, const std::string& url) {
     auto* l = dynamic_cast<rt::ImageLoader*>(loader);
     if (!l) return "no image loader";
     try {
+        l->setFit(fit);
         l->load(url);
     } catch (const std::exception& e) {
         return e.what();
@@ -60,8 +62,9 @@ std::string tryStartImage(rt::EventDispatcher* loader, const std::string& url) {
 }
 }  // namespace
 
-void startImage(std::shared_ptr<rt::EventDispatcher> loader, const std::string& url) {
-    std::string error = tryStartImage(loader.get(), url);
+void startImage(std::shared_ptr<rt::EventDispatcher> loader, const std::string& url,
+                rt::DecodeFit fit) {
+    std::string error = tryStartImage(loader.get(), url, fit);
     if (error.empty()) return;
     rt::Event failed;
     failed.type = kIoError;

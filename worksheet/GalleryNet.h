@@ -6,6 +6,7 @@
 
 #include "platform/core/Events.h"
 #include "platform/net/Http.h"
+#include "platform/net/ImageLoader.h"
 
 // What the gallery and the detail view need of the network: the story list's GET and the
 // cover loads, as objects that report "complete" and "ioError" (or "securityError") to
@@ -25,9 +26,11 @@ std::string start(const std::shared_ptr<rt::EventDispatcher>& request);
 // An image loader: "complete" carries the picture in Event::data as a
 // std::shared_ptr<const QImage>, "ioError" the failure's text.
 std::shared_ptr<rt::EventDispatcher> newImageLoader();
-// Starts loading `url`. A load that cannot be started reports "ioError" with the reason
-// on the loader at once, from inside this call; the loader is held until it returns.
-void startImage(std::shared_ptr<rt::EventDispatcher> loader, const std::string& url);
+// Starts loading `url`, decoded to `fit`. A load that cannot be started reports "ioError"
+// with the reason on the loader at once, from inside this call; the loader is held until
+// it returns.
+void startImage(std::shared_ptr<rt::EventDispatcher> loader, const std::string& url,
+                rt::DecodeFit fit = {});
 
 // The address a request or a loader was made for.
 std::string urlOf(const rt::EventDispatcher& requestOrLoader);

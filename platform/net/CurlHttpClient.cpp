@@ -171,7 +171,12 @@ CurlHttpClient::CurlHttpClient(Config config) : m_config(std::move(config)) {
                 system = readWhole(path);
             curl_easy_cleanup(probe);
         }
-        m_caBundle = system + "\n" + extra;
+        const std::string bundle = system + "\n" + extra;
+        if (!m_caBundle.open() ||
+            m_caBundle.write(bundle.data(), static_cast<qint64>(bundle.size())) !=
+                static_cast<qint64>(bundle.size()) ||
+            !m_caBundle.flush())
+            throw std::runtime_error("the CA bundle cannot be written");
     }
     m_multi = curl_multi_init();
     if (!m_multi) throw std::runtime_error("libcurl cannot be set up");
@@ -284,10 +289,14 @@ void CurlHttpClient::start(const std::shared_ptr<HttpRequest>& request) {
     // trusted CA and names the host. No TLS error is ever ignored.
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!m_caBundle.empty()) {
-        curl_blob blob{m_caBundle.data(), m_caBundle.size(), CURL_BLOB_NOCOPY};
-        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    // The CAs come from one bundle file, which libcurl reads into a certificate store once
+    // and keeps for the connections that follow (a CA folder or a bundle in memory would
+    // be read again for each connection, some 30 ms of the main thread).
+    if (m_caBundle.isOpen()) {
+        const QByteArray path = m_caBundle.fileName().toLocal8Bit();
+        curl_easy_setopt(easy, CURLOPT_CAINFO, path.constData());  // libcurl copies it
     }
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
 
     nlohmann::json e = {{"ev", "http"},
                         {"id", id},

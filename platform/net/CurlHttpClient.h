@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <QSocketNotifier>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -71,7 +72,9 @@ private:
     }
 
     Config m_config{};
-    std::string m_caBundle{};  // the system's CAs and the extra ones, PEM; empty: libcurl's own
+    // The system's CAs and the extra ones, PEM, in a file of this client's own (closed to
+    // other users); not open: libcurl's own bundle.
+    QTemporaryFile m_caBundle{};
     CURLM* m_multi = nullptr;
     QTimer m_timer{};  // libcurl's own time-outs
     std::map<curl_socket_t, Watch> m_watches{};

@@ -4,9 +4,11 @@
 #include <QImageReader>
 #include <algorithm>
 
+#include "platform/net/DecodePool.h"
+
 namespace rt {
 
-DecodedImage decodeImage(const QByteArray& bytes) {
+DecodedImage decodeImage(const QByteArray& bytes, DecodeFit fit) {
     DecodedImage out;
     QBuffer buffer;
     buffer.setData(bytes);
@@ -21,9 +23,13 @@ DecodedImage decodeImage(const QByteArray& bytes) {
                     std::to_string(kMaxImagePixels) + ")";
         return out;
     }
-    if (claimed.isValid() && std::max(claimed.width(), claimed.height()) > kMaxDecodedSide) {
-        QSize fit = claimed.scaled(kMaxDecodedSide, kMaxDecodedSide, Qt::KeepAspectRatio);
-        reader.setScaledSize(fit.expandedTo(QSize(1, 1)));  // a thin picture keeps a pixel
+    const QSize box = fit.box.isValid() && !fit.box.isEmpty()
+                          ? fit.box
+                          : QSize(kMaxDecodedSide, kMaxDecodedSide);
+    const Qt::AspectRatioMode mode = fit.box.isEmpty() ? Qt::KeepAspectRatio : fit.mode;
+    if (claimed.isValid() && (claimed.width() > box.width() || claimed.height() > box.height())) {
+        QSize to = mode == Qt::KeepAspectRatio ? claimed.scaled(box, Qt::KeepAspectRatio) : box;
+        reader.setScaledSize(to.expandedTo(QSize(1, 1)));  // a thin picture keeps a pixel
     }
     QImage img;
     if (!reader.read(&img) || img.isNull()) {
@@ -38,24 +44,38 @@ void ImageLoader::load(const std::string& url) {
     m_request.reset();
     m_url = url;
     m_image.reset();
+    m_decoding.reset();
     auto request = HttpRequest::get(url);
     // The handlers reach the loader only while it holds the request: once the loader is
     // gone, so is the request, and its reply changes nothing.
     request->bind(ev::complete, "imageLoaded", [this](Event& e) {
         if (e.code >= 400) return failed("HTTP status " + std::to_string(e.code));
-        DecodedImage d = decodeImage(QByteArray::fromStdString(e.text));
-        if (!d.image) return failed(d.error);
-        m_image = d.image;
+        auto ticket = std::make_shared<int>(0);
+        m_decoding = ticket;
+        std::weak_ptr<int> held = ticket;
+        // The request is done with; the loader waits for the picture.
         m_request.reset();
-        Event done;
-        done.type = ev::complete;
-        done.data = m_image;
-        dispatch(done);
+        decodepool::decode(QByteArray::fromStdString(e.text), m_fit,
+                           [this, held](DecodedImage d) {
+                               // A loader that is gone or loads anew meanwhile takes nothing.
+                               if (held.expired()) return;
+                               decoded(std::move(d));
+                           });
     });
     request->bind(ev::ioError, "imageIoError", [this](Event& e) { failed(e.text); });
     request->bind(ev::securityError, "imageSecurityError", [this](Event& e) { failed(e.text); });
     m_client.start(request);
     m_request = std::move(request);
+}
+
+void ImageLoader::decoded(DecodedImage d) {
+    m_decoding.reset();
+    if (!d.image) return failed(d.error);
+    m_image = d.image;
+    Event done;
+    done.type = ev::complete;
+    done.data = m_image;
+    dispatch(done);
 }
 
 void ImageLoader::failed(const std::string& text) {

@@ -21,35 +21,51 @@ inline constexpr int kMaxDecodedSide = 2048;
 // scaled, 4 bytes a pixel (8 for 16-bit colour), so at most 64 megapixels (32 at 16 bits).
 inline constexpr int kMaxImageMegabytes = 256;
 
+// What a picture is decoded to: a picture larger than `box` either way is decoded scaled
+// down to it, keeping its aspect (fitted inside the box) or not (to the box's size); a
+// smaller one keeps its size. An empty box: at most kMaxDecodedSide on the longer side.
+struct DecodeFit {
+    QSize box{};
+    Qt::AspectRatioMode mode = Qt::KeepAspectRatio;
+};
+
 struct DecodedImage {
     std::shared_ptr<const QImage> image;  // null when the bytes were refused
     std::string error;
 };
 
-// Decodes PNG, JPEG (and the other formats Qt reads) from bytes, scaled down to at most
-// kMaxDecodedSide on the longer side.
-DecodedImage decodeImage(const QByteArray& bytes);
+// Decodes PNG, JPEG (and the other formats Qt reads) from bytes, scaled down to `fit`
+// (a JPEG already while it is decoded). Safe on any thread.
+DecodedImage decodeImage(const QByteArray& bytes, DecodeFit fit = {});
 
 // Loads a picture from a web address: "complete" (Event::data holds a
 // std::shared_ptr<const QImage>) or "ioError" (Event::text: why; also for an HTTP
-// error status, a refused connection or bytes that are not a picture).
+// error status, a refused connection or bytes that are not a picture). The bytes are
+// decoded on a worker thread (platform/net/DecodePool.h); the report comes on the main
+// thread once the picture is ready.
 class ImageLoader : public EventDispatcher {
 public:
     explicit ImageLoader(HttpClient& client) : m_client(client) {}
 
     // Starts a load; one under way is forgotten. Throws as HttpClient::start does.
     void load(const std::string& url);
+    // The size the next loads decode to.
+    void setFit(DecodeFit fit) { m_fit = fit; }
     const std::string& url() const { return m_url; }
     const std::shared_ptr<const QImage>& image() const { return m_image; }
     std::string traceName() const override { return "(image loader)"; }
 
 private:
+    void decoded(DecodedImage d);
     void failed(const std::string& text);
 
     HttpClient& m_client;
     std::shared_ptr<HttpRequest> m_request{};
     std::shared_ptr<const QImage> m_image{};
     std::string m_url{};
+    DecodeFit m_fit{};
+    // The decode under way: its result is taken only while this is the one held.
+    std::shared_ptr<int> m_decoding{};
 };
 
 }  // namespace rt

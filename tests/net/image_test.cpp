@@ -20,14 +20,17 @@ using nettest::settle;
 const std::string kUpload = "/server_api/cerita/upload_cover.php";
 const std::string kCovers = "/server_api/cerita/uploads/cover/";
 
-std::string pngOf(int w, int h) {
+std::string encodedOf(int w, int h, const char* format) {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(QColor(40, 160, 90));
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
+    img.save(&buf, format);
     return bytes.toStdString();
+}
+std::string pngOf(int w, int h) {
+    return encodedOf(w, h, "PNG");
 }
 
 uint32_t crc32(const std::string& data) {
@@ -92,6 +95,32 @@ TEST(DecodeImage, RefusesAJpegClaimingAnAbsurdSize) {
     rt::DecodedImage d = rt::decodeImage(jpeg);
     EXPECT_FALSE(d.image);
     EXPECT_NE(d.error.find("too large: 60000 x 60000"), std::string::npos) << d.error;
+}
+
+TEST(DecodeImage, APictureLargerThanTheBoxIsDecodedScaledDownToIt) {
+    struct Case {
+        const char* format;
+        int w, h;
+        rt::DecodeFit fit;
+        QSize size;
+    } cases[] = {
+        {"png", 640, 480, {QSize(180, 135), Qt::IgnoreAspectRatio}, QSize(180, 135)},
+        {"jpeg", 640, 480, {QSize(180, 135), Qt::IgnoreAspectRatio}, QSize(180, 135)},
+        {"png", 400, 100, {QSize(180, 135), Qt::IgnoreAspectRatio}, QSize(180, 135)},
+        {"png", 800, 400, {QSize(260, 260), Qt::KeepAspectRatio}, QSize(260, 130)},
+        {"jpeg", 300, 600, {QSize(260, 260), Qt::KeepAspectRatio}, QSize(130, 260)},
+        // A smaller one keeps its size, whichever way it fits.
+        {"png", 120, 90, {QSize(180, 135), Qt::IgnoreAspectRatio}, QSize(120, 90)},
+        {"png", 64, 200, {QSize(260, 260), Qt::KeepAspectRatio}, QSize(64, 200)},
+        // No box: at most 2048 on the longer side.
+        {"jpeg", 4096, 1024, {}, QSize(2048, 512)},
+    };
+    for (auto& c : cases) {
+        std::string bytes = encodedOf(c.w, c.h, std::string(c.format) == "png" ? "PNG" : "JPEG");
+        rt::DecodedImage d = rt::decodeImage(QByteArray::fromStdString(bytes), c.fit);
+        ASSERT_TRUE(d.image) << d.error;
+        EXPECT_EQ(d.image->size(), c.size) << c.format << " " << c.w << " x " << c.h;
+    }
 }
 
 TEST(DecodeImage, DecodesRealPicturesAndRefusesWhatIsNone) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/net/ImageLoader.h"
 #include "tests/worksheet/WorksheetHarness.h"
 #include "worksheet/GalleryStory.h"
 
@@ -334,6 +335,111 @@ TEST(Gallery, CoversAndListsThatArriveAfterTheCardsWentChangeNothing) {
     EXPECT_TRUE(h.gallery().cards().empty());
 }
 
+// ---- the order covers load in ---------------------------------------------------------------
+
+// The cards whose cover is under way, in card order.
+std::vector<int> underWay(WorksheetHarness& h) {
+    std::vector<int> out;
+    for (size_t i = 0; i < h.gallery().cards().size(); ++i)
+        if (h.gallery().cards()[i].loader) out.push_back(static_cast<int>(i));
+    return out;
+}
+// Answers the covers under way, the lowest card first, until `n` have been answered or
+// none is left.
+void answerCovers(WorksheetHarness& h, int n) {
+    for (int k = 0; k < n; ++k) {
+        auto busy = underWay(h);
+        if (busy.empty()) return;
+        WorksheetHarness::answer(*h.gallery().cards()[busy.front()].loader, 640, 480);
+    }
+}
+int coversAsked(WorksheetHarness& h) {
+    return static_cast<int>(h.quiet.urls.size()) - 1;  // less the list
+}
+std::vector<int> pagesOfLastStarts(WorksheetHarness& h, int n) {
+    std::vector<int> pages;
+    for (size_t k = h.quiet.urls.size() - n; k < h.quiet.urls.size(); ++k) {
+        const std::string& u = h.quiet.urls[k];
+        int story = std::stoi(u.substr(u.rfind("cover_") + 6));
+        pages.push_back(story / 4);
+    }
+    return pages;
+}
+
+TEST(GalleryCovers, FourLoadAtOnceThePageOnShowFirstThenItsNeighboursOutwards) {
+    WorksheetHarness h;
+    h.galleryOf(storiesUpTo(40));  // 10 pages
+    EXPECT_EQ(underWay(h), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(coversAsked(h), 4);
+    // Each cover that ends lets the next one start, never more than four at once.
+    WorksheetHarness::answer(*h.gallery().cards()[2].loader, 640, 480);
+    EXPECT_EQ(underWay(h), (std::vector<int>{0, 1, 3, 4}));
+    WorksheetHarness::fail(*h.gallery().cards()[0].loader, "HTTP status 404");
+    EXPECT_EQ(underWay(h), (std::vector<int>{1, 3, 4, 5}));
+    // Every card of the list gets its cover in the end, the failed one aside.
+    answerCovers(h, 100);
+    EXPECT_TRUE(underWay(h).empty());
+    EXPECT_EQ(coversAsked(h), 40);
+
+    // On page 6 the page on show loads first, then the one after, the one before and so on.
+    WorksheetHarness fresh;
+    fresh.galleryOf(storiesUpTo(40));
+    fresh.gallery().slideTo(6);
+    answerCovers(fresh, 4);  // page 0's, asked for before the page changed
+    EXPECT_EQ(pagesOfLastStarts(fresh, 4), (std::vector<int>{6, 6, 6, 6}));
+    answerCovers(fresh, 4 * 4);
+    EXPECT_EQ(pagesOfLastStarts(fresh, 16),
+              (std::vector<int>{7, 7, 7, 7, 5, 5, 5, 5, 8, 8, 8, 8, 4, 4, 4, 4}));
+}
+
+rt::Bitmap* coverOf(WorksheetHarness& h, int card);
+
+TEST(GalleryCovers, PagesFarFromTheOneOnShowHoldSmallCopiesAndGetTheirCoversBackWhenNear) {
+    WorksheetHarness h;
+    h.galleryOf(storiesUpTo(40));
+    answerCovers(h, 100);
+    // Near pages (0 to 2) hold the cover as shown, the others a small copy; all at 120 x 90.
+    for (int i = 0; i < 40; ++i) {
+        auto* pic = coverOf(h, i);
+        ASSERT_TRUE(pic && pic->image) << i;
+        EXPECT_NEAR(pic->width(), 120, 1e-9) << i;
+        EXPECT_NEAR(pic->height(), 90, 1e-9) << i;
+        EXPECT_EQ(pic->image->width(), i / 4 <= 2 ? 180 : 40) << i;
+    }
+    const int asked = coversAsked(h);
+    // A failed cover is not asked for again when its page comes near.
+    h.gallery().slideTo(4);
+    EXPECT_EQ(underWay(h), (std::vector<int>{16, 17, 18, 19}));
+    WorksheetHarness::fail(*h.gallery().cards()[16].loader, "HTTP status 500");
+    answerCovers(h, 100);
+    // Pages 3 to 6 came near: their 16 covers were loaded again, but the failed one keeps
+    // its small copy; pages 0 and 1 went far and keep small copies.
+    EXPECT_EQ(coversAsked(h), asked + 16);
+    EXPECT_EQ(coverOf(h, 16)->image->width(), 40);
+    for (int i = 8; i < 28; ++i) {
+        if (i != 16) {
+            EXPECT_EQ(coverOf(h, i)->image->width(), 180) << i;
+        }
+    }
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(coverOf(h, i)->image->width(), 40) << i;
+    h.gallery().slideTo(5);
+    answerCovers(h, 100);
+    EXPECT_EQ(coversAsked(h), asked + 16 + 4);  // page 7's
+    for (int i = 8; i < 12; ++i) EXPECT_EQ(coverOf(h, i)->image->width(), 40) << i;
+}
+
+TEST(GalleryCovers, LoadsOfCardsGoneCountUntilTheyEnd) {
+    WorksheetHarness h;
+    h.galleryOf(storiesUpTo(8));
+    auto old = h.gallery().cards()[0].loader;
+    h.gallery().loadCerita();
+    h.reply(storiesUpTo(8).dump());
+    // The four old loads still run: the new cards wait.
+    EXPECT_TRUE(underWay(h).empty());
+    WorksheetHarness::answer(*old, 64, 48);
+    EXPECT_EQ(underWay(h), (std::vector<int>{0}));
+}
+
 // ---- paging -------------------------------------------------------------------------------
 
 struct DragCase {
@@ -528,4 +634,10 @@ TEST(Gallery, AThousandStoriesDrawOnlyThePagesAroundTheOneInView) {
     EXPECT_EQ(shown(), (std::vector<int>{248, 249}));
 }
 
+}  // namespace
+
+namespace {
+rt::Bitmap* coverOf(WorksheetHarness& h, int card) {
+    return pictureOf(h.gallery().cards().at(card));
+}
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
+#include "platform/net/DecodePool.h"
 #include "platform/net/Http.h"
 #include "tools/driver/Session.h"
 
@@ -13,16 +14,23 @@ void processPendingEvents() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
+namespace {
+// Requests still under way, or pictures of ended ones still being decoded.
+bool busy(const rt::HttpClient& client) {
+    return client.underWay() > 0 || rt::decodepool::pending() > 0;
+}
+}  // namespace
+
 bool waitForRequests(rt::HttpClient& client, int limitMs) {
-    if (!QCoreApplication::instance()) return client.underWay() == 0;
+    if (!QCoreApplication::instance()) return !busy(client);
     QDeadlineTimer deadline(limitMs);
     // Wakes the wait below now and then, so that the deadline is looked at even while
     // no reply comes (a stalled server).
     QTimer wake;
     wake.start(10);  // ms
-    while (client.underWay() > 0 && !deadline.hasExpired())
+    while (busy(client) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return client.underWay() == 0;
+    return !busy(client);
 }
 
 void addNetCommands() {

@@ -10,8 +10,9 @@ namespace driver {
 // has ended, for at most MS milliseconds of wall-clock time (default 30000).
 void addNetCommands();
 
-// Processes Qt's events until `client` has no request under way or `limitMs` of wall-clock
-// time have passed; returns whether every request ended. The virtual clock stands still:
+// Processes Qt's events until `client` has no request under way and every picture of an
+// image loader is decoded and reported, or `limitMs` of wall-clock time have passed;
+// returns whether all that ended. The virtual clock stands still:
 // the reports run at the lesson's current time.
 bool waitForRequests(rt::HttpClient& client, int limitMs);
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <functional>
+
+#include "platform/net/ImageLoader.h"
+
+namespace rt {
+
+// Decodes pictures on worker threads, so that a flood of them does not hold up the main
+// thread. A worker sees only the bytes and the QImage it makes; the result is handed back
+// on the main thread's event loop, in a later turn of it. Without an event loop (no
+// QCoreApplication) the picture is decoded and handed back at once.
+namespace decodepool {
+
+using Done = std::function<void(DecodedImage)>;
+
+// Decodes `bytes` as decodeImage(bytes, fit) does and calls `done` with the result on the
+// main thread. Called on the main thread.
+void decode(QByteArray bytes, DecodeFit fit, Done done);
+
+// Decodes handed to the workers whose result has not been handed back yet.
+int pending();
+
+}  // namespace decodepool
+}  // namespace rt
