@@ -171,12 +171,36 @@ void paintText(QPainter& p, const TextField& t, bool caretOn) {
     p.restore();
 }
 
-void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, double alpha,
-                 bool caretOn) {
-    if (!o.visible || o.isMask()) return;
-    double a = alpha * o.alpha;
-    if (a <= 0.001) return;
+// The transform an object draws its own content and its children with: its place, and a
+// button's swell while the pointer is over it or presses it.
+QTransform ownTransform(const DisplayObject& o, const QTransform& parent) {
     QTransform t = toQt(o.localMatrix()) * parent;
+    if (o.kind() == DisplayObject::Kind::Button) {
+        auto& b = static_cast<const Button&>(o);
+        Rect r = o.contentBounds();
+        if (r.valid && (b.hovered || b.pressed)) {
+            double s = b.pressed ? 0.96 : 1.03;
+            double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+            return QTransform().translate(cx, cy).scale(s, s).translate(-cx, -cy) * t;
+        }
+    }
+    return t;
+}
+
+bool drawn(const DisplayObject& o, double parentAlpha) {
+    return o.visible && !o.isMask() && parentAlpha * o.alpha > 0.001;
+}
+
+void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, double alpha,
+                 bool caretOn, const QRect* area) {
+    if (!drawn(o, alpha)) return;
+    double a = alpha * o.alpha;
+    if (area) {
+        const DrawRecord& r = o.drawRecord();
+        if (r.drawn && (!r.tree.valid || !QRectF(r.tree.x, r.tree.y, r.tree.w, r.tree.h)
+                                                 .intersects(QRectF(*area))))
+            return;
+    }
     bool clipped = false;
     if (o.mask()) {
         // The mask may sit anywhere in the tree: place it by its own global transform
@@ -192,16 +216,7 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
         p.setClipPath(clip, Qt::IntersectClip);
         clipped = true;
     }
-    QTransform own = t;
-    if (o.kind() == DisplayObject::Kind::Button) {
-        auto& b = static_cast<const Button&>(o);
-        Rect r = o.contentBounds();
-        if (r.valid && (b.hovered || b.pressed)) {
-            double s = b.pressed ? 0.96 : 1.03;
-            double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
-            own = QTransform().translate(cx, cy).scale(s, s).translate(-cx, -cy) * t;
-        }
-    }
+    QTransform own = ownTransform(o, parent);
     p.setTransform(own);
     p.setOpacity(a);
     if (!o.graphics().empty()) paintGraphics(p, o.graphics());
@@ -215,13 +230,99 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
             p.drawImage(QRectF(r.x, r.y, r.w, r.h), *bm->image);
         }
     }
-    for (auto& c : o.children()) paintObject(p, *c, own, a, caretOn);
+    for (auto& c : o.children()) paintObject(p, *c, own, a, caretOn, area);
     if (clipped) p.restore();
+}
+
+// ---- damage ---------------------------------------------------------------------------
+
+Matrix fromQt(const QTransform& t) { return {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()}; }
+
+bool sameMatrix(const Matrix& m, const Matrix& n) {
+    return m.a == n.a && m.b == n.b && m.c == n.c && m.d == n.d && m.tx == n.tx && m.ty == n.ty;
+}
+
+bool sameRect(const Rect& r, const Rect& q) {
+    if (r.valid != q.valid) return false;
+    return !r.valid || (r.x == q.x && r.y == q.y && r.w == q.w && r.h == q.h);
+}
+
+uint64_t matrixKey(uint64_t k, const Matrix& m) {
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) k = mixKey(k, v);
+    return k;
+}
+
+// Where a mask cuts: its transforms and drawings.
+uint64_t maskKey(const DisplayObject& m, uint64_t k) {
+    k = mixKey(matrixKey(k, m.localMatrix()), m.graphics().revision());
+    for (auto& c : m.children()) k = maskKey(*c, k);
+    return k;
+}
+
+// Antialiased edges and strokes reach a pixel past the boxes.
+constexpr double kInkMargin = 2;
+
+Rect deviceBox(const QTransform& t, const Rect& local) {
+    if (!local.valid) return local;
+    Rect r = fromQt(t).mapRect(local);
+    return Rect::of(r.x - kInkMargin, r.y - kInkMargin, r.w + 2 * kInkMargin,
+                    r.h + 2 * kInkMargin);
+}
+
+struct Gatherer {
+    Stage& stage;
+    bool caretOn;
+    void add(const Rect& r) { stage.damage(r); }
+
+    void visit(const DisplayObject& o, const QTransform& parent, double alpha) {
+        DrawRecord& r = o.drawRecord();
+        if (!drawn(o, alpha)) {
+            if (r.drawn) add(o.forgetDrawn());
+            return;
+        }
+        double a = alpha * o.alpha;
+        QTransform t = ownTransform(o, parent);
+        Matrix device = fromQt(t);
+        Rect own = deviceBox(t, o.graphics().bounds().united(o.contentBounds()));
+        uint64_t key = mixKey(o.contentKey(caretOn), o.graphics().revision());
+        uint64_t mask = 0;
+        if (const DisplayObject* m = o.mask())
+            mask = maskKey(*m, matrixKey(1, m->parent() ? m->parent()->globalMatrix() : Matrix()));
+        // Reordered or re-masked: everything it draws may look different.
+        bool whole = r.drawn && (r.reordered || r.mask != mask);
+        if (whole) add(r.tree);
+        bool changed = !r.drawn || !sameMatrix(r.device, device) || r.alpha != a ||
+                       r.content != key || !sameRect(r.own, own);
+        if (changed) {
+            if (r.drawn) add(r.own);
+            add(own);
+        }
+        Rect tree = own;
+        for (auto& c : o.children()) {
+            visit(*c, t, a);
+            if (c->drawRecord().drawn) tree = tree.united(c->drawRecord().tree);
+        }
+        if (whole) add(tree);
+        r.drawn = true;
+        r.reordered = false;
+        r.own = own;
+        r.tree = tree;
+        r.device = device;
+        r.alpha = a;
+        r.content = key;
+        r.mask = mask;
+    }
+};
+
+QRect toPixels(const Rect& r) {
+    int l = static_cast<int>(std::floor(r.x)), t = static_cast<int>(std::floor(r.y));
+    int rr = static_cast<int>(std::ceil(r.right())), b = static_cast<int>(std::ceil(r.bottom()));
+    return QRect(l, t, rr - l, b - t);
 }
 
 }  // namespace
 
-void Renderer::render(QPainter& p, const Stage& stage, bool caretOn) const {
+void Renderer::render(QPainter& p, const Stage& stage, bool caretOn, const QRect* area) const {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(QRectF(0, 0, stage.windowWidth(), stage.windowHeight()), QColor(24, 40, 32));
@@ -229,7 +330,25 @@ void Renderer::render(QPainter& p, const Stage& stage, bool caretOn) const {
     p.setTransform(base);
     p.fillRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()), QColor(255, 255, 255));
     p.setClipRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()));
-    for (auto& c : stage.children()) paintObject(p, *c, base, 1.0, caretOn);
+    for (auto& c : stage.children()) paintObject(p, *c, base, 1.0, caretOn, area);
+}
+
+Damage Renderer::gatherDamage(Stage& stage, bool caretOn) const {
+    Gatherer g{stage, caretOn};
+    QTransform base = toQt(stage.toWindow());
+    for (auto& c : stage.children()) g.visit(*c, base, 1.0);
+    Damage d;
+    QRect window(0, 0, static_cast<int>(stage.windowWidth()), static_cast<int>(stage.windowHeight()));
+    if (stage.pendingDamageAll()) {
+        d.all = true;
+    } else {
+        for (auto& r : stage.pendingDamage()) {
+            QRect px = toPixels(r).intersected(window);
+            if (!px.isEmpty()) d.rects.push_back(px);
+        }
+    }
+    stage.clearDamage();
+    return d;
 }
 
 Rect Renderer::textInk(const TextField& t, bool caretOn) const {

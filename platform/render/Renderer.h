@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
+#include <vector>
 
 #include "platform/core/Geometry.h"
 
@@ -11,13 +13,27 @@ namespace rt {
 class Stage;
 class TextField;
 
+// Window pixels to paint again.
+struct Damage {
+    std::vector<QRect> rects;
+    bool all = false;  // the whole window
+    bool empty() const { return !all && rects.empty(); }
+};
+
 // Draws the display tree with QPainter: the window and the driver's screenshots use this
 // same code, so a screenshot shows exactly what the window shows.
 class Renderer {
 public:
     // Paints the stage into a device of the stage's window size. `caretOn` shows the
     // text caret (it blinks in the window).
-    void render(QPainter& p, const Stage& stage, bool caretOn = true) const;
+    // With `area`, only what reaches those window pixels is drawn (the painter is clipped
+    // to them); that needs the stage's drawing records as `gatherDamage` left them.
+    void render(QPainter& p, const Stage& stage, bool caretOn = true,
+                const QRect* area = nullptr) const;
+    // Compares the stage with how it was drawn when last asked, and returns the window
+    // pixels that changed: the old and the new place of whatever moved, turned, faded,
+    // appeared, went away or changed its content. Nothing changed: no pixels.
+    Damage gatherDamage(Stage& stage, bool caretOn = true) const;
     QImage renderImage(const Stage& stage, bool caretOn = true) const;
     // Where the field's text (with its caret, when shown) puts ink, in the field's own
     // coordinates, drawn as the stage draws it but without the box's clip.
