@@ -329,7 +329,9 @@ void Renderer::render(QPainter& p, const Stage& stage, bool caretOn, const QRect
     QTransform base = toQt(stage.toWindow());
     p.setTransform(base);
     p.fillRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()), QColor(255, 255, 255));
-    p.setClipRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()));
+    // A repaint of some pixels keeps the clip to them that the caller set.
+    p.setClipRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()),
+                  area ? Qt::IntersectClip : Qt::ReplaceClip);
     for (auto& c : stage.children()) paintObject(p, *c, base, 1.0, caretOn, area);
 }
 
