@@ -181,8 +181,7 @@ void BM_Frame(benchmark::State& state, const char* command, int ticks) {
         for (const QRect& q : d.rects) region += q;
         QPainter p(&img);
         p.setClipRegion(region);
-        const QRect area = region.boundingRect();
-        r.render(p, stage, true, &area);
+        r.render(p, stage, true, &region);
         for (const QRect& q : region) pixels += int64_t(q.width()) * q.height();
     };
     frame();

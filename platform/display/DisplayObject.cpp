@@ -203,6 +203,7 @@ void DisplayObject::leftStage() {
 uint64_t DisplayObject::contentKey(bool) const { return 0; }
 
 Rect DisplayObject::forgetDrawn() const {
+    m_cache.reset();
     if (!m_drawn.drawn) return Rect::none();
     Rect was = m_drawn.tree;
     m_drawn.drawn = false;
@@ -212,6 +213,16 @@ Rect DisplayObject::forgetDrawn() const {
 
 void Stage::damage(const Rect& windowPx) {
     if (!windowPx.valid || m_damageAll) return;
+    // A piece that overlaps one already noted joins it: an object's old and new place,
+    // and its children inside it, make one box.
+    auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.x <= b.right() && b.x <= a.right() && a.y <= b.bottom() && b.y <= a.bottom();
+    };
+    for (auto& r : m_damage)
+        if (overlaps(r, windowPx)) {
+            r = r.united(windowPx);
+            return;
+        }
     // Many small pieces cost more to track than to paint: past a few, one box holds them.
     if (m_damage.size() >= 64) {
         Rect all = windowPx;

@@ -12,6 +12,7 @@
 namespace rt {
 
 class Stage;
+struct DrawingCache;
 
 // Folds a value into a content key.
 inline uint64_t mixKey(uint64_t key, uint64_t v) {
@@ -122,6 +123,8 @@ public:
     // caret, picture): when it changes, the object is repainted.
     virtual uint64_t contentKey(bool caretOn) const;
     DrawRecord& drawRecord() const { return m_drawn; }
+    // The renderer's picture of the object's own drawing, kept while it is on screen.
+    std::shared_ptr<DrawingCache>& drawingCache() const { return m_cache; }
     // The object and its subtree no longer count as drawn (they left the screen); returns
     // where they were.
     Rect forgetDrawn() const;
@@ -137,6 +140,7 @@ private:
     std::shared_ptr<DisplayObject> m_mask;
     DisplayObject* m_isMaskOf = nullptr;
     mutable DrawRecord m_drawn;
+    mutable std::shared_ptr<DrawingCache> m_cache;
 };
 
 using ObjPtr = std::shared_ptr<DisplayObject>;

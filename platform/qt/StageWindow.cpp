@@ -148,7 +148,7 @@ void StageWindow::paintEvent(QPaintEvent* e) {
     ++m_paints;
     for (const QRect& r : e->region()) m_paintedPixels += int64_t(r.width()) * r.height();
     QPainter p(this);
-    const QRect area = e->rect();
+    const QRegion area = e->region();
     m_renderer.render(p, m_runtime.stage(), m_caretOn, &area);
 }
 

@@ -14,6 +14,14 @@ namespace rt {
 namespace {
 
 QTransform toQt(const Matrix& m) { return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty); }
+Rect fromQtRect(const QRectF& r) { return Rect::of(r.x(), r.y(), r.width(), r.height()); }
+
+QRect toPixels(const Rect& r) {
+    int l = static_cast<int>(std::floor(r.x)), t = static_cast<int>(std::floor(r.y));
+    int rr = static_cast<int>(std::ceil(r.right())), b = static_cast<int>(std::ceil(r.bottom()));
+    return QRect(l, t, rr - l, b - t);
+}
+
 
 QColor colour(uint32_t rgb, double alpha) {
     QColor c(QRgb(0xFF000000u | rgb));
@@ -191,15 +199,85 @@ bool drawn(const DisplayObject& o, double parentAlpha) {
     return o.visible && !o.isMask() && parentAlpha * o.alpha > 0.001;
 }
 
+
+struct PaintContext {
+    bool caretOn = true;
+    const QRegion* area = nullptr;
+    QRect window;
+    bool cache = true;
+    double scale = 1;  // the stage's scale into the window
+};
+
+// Pictures larger than this share of the window are drawn afresh: they would cost more
+// memory than they save.
+constexpr double kMaxCacheWindows = 2.0;
+
+// The object's own drawing (its vector drawing, and the text of a text field) into the
+// painter whose transform and opacity are the object's.
+void paintOwn(QPainter& p, const DisplayObject& o, bool caretOn) {
+    if (!o.graphics().empty()) paintGraphics(p, o.graphics());
+    if (o.kind() == DisplayObject::Kind::Text)
+        paintText(p, static_cast<const TextField&>(o), caretOn);
+}
+
+// Puts the object's own drawing on screen through its kept picture, made afresh when what
+// it shows changed. Returns false when it is drawn directly instead.
+bool paintCached(QPainter& p, const DisplayObject& o, const QTransform& own, double a,
+                 const PaintContext& ctx) {
+    Rect local = o.graphics().bounds();
+    if (o.kind() == DisplayObject::Kind::Text) local = local.united(o.contentBounds());
+    // Only what stands unscaled and unturned on the stage: what grows, shrinks or turns
+    // changes its picture every frame, so it is drawn afresh.
+    if (!local.valid || own.m12() != 0 || own.m21() != 0 || own.m11() != ctx.scale ||
+        own.m22() != ctx.scale)
+        return false;
+    Rect box = fromQtRect(own.mapRect(QRectF(local.x, local.y, local.w, local.h)));
+    QRect px = QRect(QPoint(int(std::floor(box.x)) - 2, int(std::floor(box.y)) - 2),
+                     QPoint(int(std::ceil(box.right())) + 1, int(std::ceil(box.bottom())) + 1))
+                   .intersected(ctx.window);
+    if (px.isEmpty()) return true;  // wholly outside the window
+    if (double(px.width()) * px.height() >
+        kMaxCacheWindows * ctx.window.width() * ctx.window.height())
+        return false;
+    // The picture holds for the same content, opacity, scale and turn, the same position
+    // within a pixel and the same part of it inside the window.
+    const double fx = own.dx() - std::floor(own.dx()), fy = own.dy() - std::floor(own.dy());
+    uint64_t key = mixKey(o.contentKey(ctx.caretOn), o.graphics().revision());
+    for (double v : {a, own.m11(), own.m12(), own.m21(), own.m22(), fx, fy}) key = mixKey(key, v);
+    key = mixKey(key, uint64_t(uint32_t(px.x() - int(std::floor(own.dx())))) << 32 |
+                          uint32_t(px.y() - int(std::floor(own.dy()))));
+    key = mixKey(key, uint64_t(uint32_t(px.width())) << 32 | uint32_t(px.height()));
+    auto& cache = o.drawingCache();
+    if (!cache || cache->key != key || cache->image.isNull()) {
+        if (!cache) cache = std::make_shared<DrawingCache>();
+        if (cache->image.size() != px.size())
+            cache->image = QImage(px.size(), QImage::Format_ARGB32_Premultiplied);
+        cache->image.fill(Qt::transparent);
+        QPainter q(&cache->image);
+        q.setRenderHint(QPainter::Antialiasing, true);
+        q.setRenderHint(QPainter::TextAntialiasing, true);
+        q.setTransform(own * QTransform::fromTranslate(-px.x(), -px.y()));
+        q.setOpacity(a);
+        paintOwn(q, o, ctx.caretOn);
+        q.end();
+        cache->key = key;
+    }
+    cache->at = px.topLeft();
+    p.resetTransform();
+    p.setOpacity(1);
+    p.drawImage(cache->at, cache->image);
+    return true;
+}
+
 void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, double alpha,
-                 bool caretOn, const QRect* area) {
+                 const PaintContext& ctx) {
+    const bool caretOn = ctx.caretOn;
+    const QRegion* area = ctx.area;
     if (!drawn(o, alpha)) return;
     double a = alpha * o.alpha;
     if (area) {
         const DrawRecord& r = o.drawRecord();
-        if (r.drawn && (!r.tree.valid || !QRectF(r.tree.x, r.tree.y, r.tree.w, r.tree.h)
-                                                 .intersects(QRectF(*area))))
-            return;
+        if (r.drawn && (!r.tree.valid || !area->intersects(toPixels(r.tree)))) return;
     }
     bool clipped = false;
     if (o.mask()) {
@@ -217,12 +295,14 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
         clipped = true;
     }
     QTransform own = ownTransform(o, parent);
-    p.setTransform(own);
-    p.setOpacity(a);
-    if (!o.graphics().empty()) paintGraphics(p, o.graphics());
-    if (o.kind() == DisplayObject::Kind::Text) {
-        paintText(p, static_cast<const TextField&>(o), caretOn);
-    } else if (auto* bm = dynamic_cast<const Bitmap*>(&o)) {
+    if (!ctx.cache || !paintCached(p, o, own, a, ctx)) {
+        p.setTransform(own);
+        p.setOpacity(a);
+        paintOwn(p, o, caretOn);
+    }
+    if (auto* bm = dynamic_cast<const Bitmap*>(&o)) {
+        p.setTransform(own);
+        p.setOpacity(a);
         if (bm->image && !bm->image->isNull()) {
             p.setRenderHint(QPainter::SmoothPixmapTransform, bm->smoothing);
             // Into the object's own box: a picture's size, or a video surface's.
@@ -230,7 +310,7 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
             p.drawImage(QRectF(r.x, r.y, r.w, r.h), *bm->image);
         }
     }
-    for (auto& c : o.children()) paintObject(p, *c, own, a, caretOn, area);
+    for (auto& c : o.children()) paintObject(p, *c, own, a, ctx);
     if (clipped) p.restore();
 }
 
@@ -314,15 +394,9 @@ struct Gatherer {
     }
 };
 
-QRect toPixels(const Rect& r) {
-    int l = static_cast<int>(std::floor(r.x)), t = static_cast<int>(std::floor(r.y));
-    int rr = static_cast<int>(std::ceil(r.right())), b = static_cast<int>(std::ceil(r.bottom()));
-    return QRect(l, t, rr - l, b - t);
-}
-
 }  // namespace
 
-void Renderer::render(QPainter& p, const Stage& stage, bool caretOn, const QRect* area) const {
+void Renderer::render(QPainter& p, const Stage& stage, bool caretOn, const QRegion* area) const {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(QRectF(0, 0, stage.windowWidth(), stage.windowHeight()), QColor(24, 40, 32));
@@ -332,7 +406,10 @@ void Renderer::render(QPainter& p, const Stage& stage, bool caretOn, const QRect
     // A repaint of some pixels keeps the clip to them that the caller set.
     p.setClipRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()),
                   area ? Qt::IntersectClip : Qt::ReplaceClip);
-    for (auto& c : stage.children()) paintObject(p, *c, base, 1.0, caretOn, area);
+    PaintContext ctx{caretOn, area,
+                     QRect(0, 0, int(stage.windowWidth()), int(stage.windowHeight())),
+                     cacheDrawings, base.m11()};
+    for (auto& c : stage.children()) paintObject(p, *c, base, 1.0, ctx);
 }
 
 Damage Renderer::gatherDamage(Stage& stage, bool caretOn) const {

@@ -36,8 +36,7 @@ struct Screen {
                            QImage::Format_ARGB32_Premultiplied);
         QPainter p(&image);
         p.setClipRegion(region);
-        const QRect area = region.boundingRect();
-        renderer.render(p, stage, caretOn, &area);
+        renderer.render(p, stage, caretOn, &region);
         return region;
     }
 };
@@ -294,3 +293,87 @@ TEST(Tick, AClipStartedByAnEarlierScriptMovesOnInTheSameTickAndANewOneWaits) {
 }
 
 }  // namespace
+
+// ---- the drawing cache ------------------------------------------------------------------
+
+namespace {
+
+struct PixelDiff {
+    int count = 0;
+    int largest = 0;  // the largest difference of one channel
+};
+
+PixelDiff compare(const QImage& a, const QImage& b) {
+    PixelDiff d;
+    for (int y = 0; y < a.height(); ++y) {
+        auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (ra[x] == rb[x]) continue;
+            ++d.count;
+            for (int shift : {0, 8, 16, 24})
+                d.largest = std::max(d.largest, std::abs(int((ra[x] >> shift) & 0xFF) -
+                                                         int((rb[x] >> shift) & 0xFF)));
+        }
+    }
+    return d;
+}
+
+}  // namespace
+
+// Every labelled screen drawn through the kept pictures (made afresh, then reused) and
+// drawn afresh without them.
+TEST(DrawingCache, EveryScreenLooksAsDrawnWithoutIt) {
+    ensureQtApp();
+    driver::Session s(driver::Session::Options{});
+    rt::Stage& stage = s.runtime().stage();
+    rt::Renderer cached, direct;
+    direct.cacheDrawings = false;
+    std::vector<std::string> labels;
+    for (auto& [frame, label] : s.root().timeline().labels) labels.push_back(label);
+    int worst = 0;
+    for (auto& label : labels) {
+        s.command("goto " + label);
+        s.command("tick 5");
+        QImage first = cached.renderImage(stage, true);
+        QImage again = cached.renderImage(stage, true);
+        QImage plain = direct.renderImage(stage, true);
+        EXPECT_EQ(compare(first, again).count, 0) << label;
+        PixelDiff d = compare(first, plain);
+        worst = std::max(worst, d.largest);
+    }
+    // A picture drawn once and put on screen rounds half-covered and half-transparent
+    // pixels once more than drawing straight onto the screen: a step or two of 255.
+    EXPECT_LE(worst, 2);
+}
+
+TEST(DrawingCache, IsReusedUntilTheTextOrTheWindowChanges) {
+    ensureQtApp();
+    auto stage = std::make_shared<rt::Stage>(1280, 720);
+    auto field = std::make_shared<rt::TextField>();
+    field->setBoxSize(300, 40);
+    field->setText("Kancil dan buaya");
+    field->x = 100;
+    field->y = 100;
+    stage->addChild(field);
+    rt::Renderer r;
+    auto picture = [&] {
+        r.renderImage(*stage, false);
+        auto& c = field->drawingCache();
+        return c ? c->image.cacheKey() : 0;
+    };
+    const qint64 first = picture();
+    ASSERT_NE(first, 0);
+    EXPECT_EQ(picture(), first);
+    field->x = 300;  // moved by whole pixels: the same picture elsewhere
+    EXPECT_EQ(picture(), first);
+    field->setText("Kancil dan harimau");
+    const qint64 edited = picture();
+    EXPECT_NE(edited, first);
+    stage->setWindowSize(640, 360);
+    EXPECT_NE(picture(), edited);
+    r.gatherDamage(*stage);
+    field->visible = false;  // off the screen: the picture is let go
+    r.gatherDamage(*stage);
+    EXPECT_EQ(field->drawingCache(), nullptr);
+}
