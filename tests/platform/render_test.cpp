@@ -46,7 +46,8 @@ struct Screen {
 struct DamageCase {
     const char* name;
     std::function<void(rt::Stage&, rt::Shape& box)> change;
-    QRect mustCover;  // window px; empty: nothing may be repainted
+    QRegion mustCover;  // window px; empty: nothing may be repainted
+    QRect mustMiss = {};  // window px left alone besides the still object
 };
 
 class Damage : public ::testing::TestWithParam<DamageCase> {};
@@ -73,13 +74,14 @@ TEST_P(Damage, CoversWhatChangedAndNoMore) {
     GetParam().change(*stage, *box);
     rt::Damage d = r.gatherDamage(*stage);
     QRegion region = regionOf(d, *stage);
-    const QRect want = GetParam().mustCover;
+    const QRegion want = GetParam().mustCover;
     if (want.isEmpty()) {
         EXPECT_TRUE(d.empty()) << region.boundingRect().x();
     } else if (d.all) {
         EXPECT_STREQ(GetParam().name, "WindowResized");
     } else {
-        EXPECT_EQ(region.intersected(want), QRegion(want));
+        EXPECT_EQ(region.intersected(want), want);
+        EXPECT_FALSE(region.intersects(GetParam().mustMiss));
         EXPECT_FALSE(region.intersects(QRect(1000, 600, 50, 50)));  // the still object
         EXPECT_LT(region.boundingRect().width(), 1280);
     }
@@ -91,22 +93,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"Nothing", [](rt::Stage&, rt::Shape& b) { b.x = 100; }, {}},
         DamageCase{"Moved", [](rt::Stage&, rt::Shape& b) { b.x = 300; },
-                   QRect(100, 100, 40, 30).united(QRect(300, 100, 40, 30))},
+                   QRegion(100, 100, 40, 30).united(QRect(300, 100, 40, 30)),
+                   QRect(160, 100, 120, 30)},
         DamageCase{"Scaled", [](rt::Stage&, rt::Shape& b) { b.scaleX = 2; },
-                   QRect(100, 100, 80, 30)},
+                   QRegion(100, 100, 80, 30)},
         DamageCase{"Turned", [](rt::Stage&, rt::Shape& b) { b.rotation = 90; },
-                   QRect(100, 100, 40, 30).united(QRect(70, 100, 30, 40))},
+                   QRegion(100, 100, 40, 30).united(QRect(70, 100, 30, 40))},
         DamageCase{"Faded", [](rt::Stage&, rt::Shape& b) { b.alpha = 0.5; },
-                   QRect(100, 100, 40, 30)},
+                   QRegion(100, 100, 40, 30)},
         DamageCase{"Hidden", [](rt::Stage&, rt::Shape& b) { b.visible = false; },
-                   QRect(100, 100, 40, 30)},
+                   QRegion(100, 100, 40, 30)},
         DamageCase{"Redrawn",
                    [](rt::Stage&, rt::Shape& b) { b.graphics().drawRect(200, 0, 10, 10); },
-                   QRect(100, 100, 40, 30).united(QRect(300, 100, 10, 10))},
+                   QRegion(100, 100, 40, 30).united(QRect(300, 100, 10, 10))},
         DamageCase{"Removed", [](rt::Stage& s, rt::Shape& b) { s.removeChild(&b); },
-                   QRect(100, 100, 40, 30)},
+                   QRegion(100, 100, 40, 30)},
         DamageCase{"Raised", [](rt::Stage& s, rt::Shape& b) { s.raiseToTop(&b); },
-                   QRect(100, 100, 40, 30)},
+                   QRegion(100, 100, 40, 30)},
         DamageCase{"ChildAdded",
                    [](rt::Stage& s, rt::Shape&) {
                        auto c = std::make_shared<rt::Shape>();
@@ -114,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                        c->graphics().drawCircle(500, 400, 20);
                        s.addChild(c);
                    },
-                   QRect(480, 380, 40, 40)},
+                   QRegion(480, 380, 40, 40)},
         DamageCase{"Masked",
                    [](rt::Stage& s, rt::Shape& b) {
                        auto m = std::make_shared<rt::Shape>();
@@ -123,10 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
                        s.addChild(m);
                        b.setMask(m);
                    },
-                   QRect(100, 100, 40, 30)},
+                   QRegion(100, 100, 40, 30)},
         DamageCase{"WindowResized",
                    [](rt::Stage& s, rt::Shape&) { s.setWindowSize(640, 360); },
-                   QRect(0, 0, 640, 360)}),
+                   QRegion(0, 0, 640, 360)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DamageOf, TextEditsCaretBlinksPicturesAndHover) {
