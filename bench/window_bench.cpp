@@ -163,12 +163,23 @@ BENCHMARK_CAPTURE(floorWidget, FloorWindowStill, false)
 
 // One frame as the window makes it: a tick, then the changed pixels repainted into the
 // window's picture (kept between frames, as the window's backing store is).
-void BM_Frame(benchmark::State& state, const char* command, int ticks) {
+// The lesson wound on to a busy screen, without a trace (the window runs without one).
+std::unique_ptr<driver::Session> busyScreen(const char* command, int ticks) {
     ensureQtApp();
-    driver::Session s(driver::Session::Options{});
-    s.command(command);
-    s.command("tick " + std::to_string(ticks));
-    s.runtime().setTrace(nullptr);
+    auto s = std::make_unique<driver::Session>(driver::Session::Options{});
+    s->command(command);
+    s->command("tick " + std::to_string(ticks));
+    s->runtime().setTrace(nullptr);
+    return s;
+}
+
+void oneTick(driver::Session& s) {
+    s.runtime().advanceTo(int64_t(s.runtime().ticks() + 1) * 1000000 / rt::Runtime::kFrameRate);
+}
+
+void BM_Frame(benchmark::State& state, const char* command, int ticks) {
+    auto session = busyScreen(command, ticks);
+    driver::Session& s = *session;
     rt::Stage& stage = s.runtime().stage();
     rt::Renderer r;
     QImage img(int(stage.windowWidth()), int(stage.windowHeight()),
@@ -187,8 +198,7 @@ void BM_Frame(benchmark::State& state, const char* command, int ticks) {
     frame();
     pixels = 0;
     for (auto _ : state) {
-        s.runtime().advanceTo(int64_t(s.runtime().ticks() + 1) * 1000000 /
-                              rt::Runtime::kFrameRate);
+        oneTick(s);
         frame();
         ++frames;
         if (s.root().currentLabel() == "menu" && std::string(command) == "tick 1") {
@@ -204,23 +214,21 @@ BENCHMARK_CAPTURE(BM_Frame, title_animation, "tick 1", 305)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_Frame, materi_particles, "goto materi", 303)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Frame, opening_scene, "tick 1", 60)->Unit(benchmark::kMillisecond);
 
-// The same frame drawn in full, as the window drew every frame before it kept what was
-// still: the whole stage painted after each tick.
+// The same frame drawn in full and afresh, as the window drew every frame before it kept
+// what was still: the whole stage painted after each tick, nothing kept.
 void BM_FrameFull(benchmark::State& state, const char* command, int ticks) {
-    ensureQtApp();
-    driver::Session s(driver::Session::Options{});
-    s.command(command);
-    s.command("tick " + std::to_string(ticks));
-    s.runtime().setTrace(nullptr);
+    auto s = busyScreen(command, ticks);
     rt::Renderer r;
+    r.cacheDrawings = false;
     QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        s.runtime().advanceTo(int64_t(s.runtime().ticks() + 1) * 1000000 /
-                              rt::Runtime::kFrameRate);
+        oneTick(*s);
         QPainter p(&img);
-        r.render(p, s.runtime().stage(), true);
+        r.render(p, s->runtime().stage(), true);
     }
 }
+BENCHMARK_CAPTURE(BM_FrameFull, title_animation, "tick 1", 305)
+    ->Iterations(120)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FrameFull, materi_particles, "goto materi", 303)
     ->Unit(benchmark::kMillisecond);
 
