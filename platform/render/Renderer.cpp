@@ -205,7 +205,8 @@ struct PaintContext {
     const QRegion* area = nullptr;
     QRect window;
     bool cache = true;
-    double scale = 1;  // the stage's scale into the window
+    double scale = 1;       // the stage's scale into the window
+    double pixelRatio = 1;  // device pixels to a window pixel
 };
 
 // Pictures larger than this share of the window are drawn afresh: they would cost more
@@ -231,6 +232,9 @@ bool paintCached(QPainter& p, const DisplayObject& o, const QTransform& own, dou
     if (!local.valid || own.m12() != 0 || own.m21() != 0 || own.m11() != ctx.scale ||
         own.m22() != ctx.scale)
         return false;
+    // A screen of 1.5 device pixels to a window pixel would put the picture between
+    // device pixels.
+    if (ctx.pixelRatio != std::floor(ctx.pixelRatio)) return false;
     Rect box = fromQtRect(own.mapRect(QRectF(local.x, local.y, local.w, local.h)));
     QRect px = QRect(QPoint(int(std::floor(box.x)) - 2, int(std::floor(box.y)) - 2),
                      QPoint(int(std::ceil(box.right())) + 1, int(std::ceil(box.bottom())) + 1))
@@ -247,11 +251,16 @@ bool paintCached(QPainter& p, const DisplayObject& o, const QTransform& own, dou
     key = mixKey(key, uint64_t(uint32_t(px.x() - int(std::floor(own.dx())))) << 32 |
                           uint32_t(px.y() - int(std::floor(own.dy()))));
     key = mixKey(key, uint64_t(uint32_t(px.width())) << 32 | uint32_t(px.height()));
+    key = mixKey(key, ctx.pixelRatio);
     auto& cache = o.drawingCache();
     if (!cache || cache->key != key || cache->image.isNull()) {
         if (!cache) cache = std::make_shared<DrawingCache>();
-        if (cache->image.size() != px.size())
-            cache->image = QImage(px.size(), QImage::Format_ARGB32_Premultiplied);
+        // At the device's own pixels: two to a window pixel on a dense screen.
+        const QSize size = px.size() * int(ctx.pixelRatio);
+        if (cache->image.size() != size) {
+            cache->image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            cache->image.setDevicePixelRatio(ctx.pixelRatio);
+        }
         cache->image.fill(Qt::transparent);
         QPainter q(&cache->image);
         q.setRenderHint(QPainter::Antialiasing, true);
@@ -408,7 +417,7 @@ void Renderer::render(QPainter& p, const Stage& stage, bool caretOn, const QRegi
                   area ? Qt::IntersectClip : Qt::ReplaceClip);
     PaintContext ctx{caretOn, area,
                      QRect(0, 0, int(stage.windowWidth()), int(stage.windowHeight())),
-                     cacheDrawings, base.m11()};
+                     cacheDrawings, base.m11(), p.device() ? p.device()->devicePixelRatioF() : 1.0};
     for (auto& c : stage.children()) paintObject(p, *c, base, 1.0, ctx);
 }
 

@@ -380,3 +380,24 @@ TEST(DrawingCache, IsReusedUntilTheTextOrTheWindowChanges) {
     r.gatherDamage(*stage);
     EXPECT_EQ(field->drawingCache(), nullptr);
 }
+
+// On a dense screen (two device pixels to a window pixel) the pictures are kept at the
+// device's pixels, not enlarged from window pixels.
+TEST(DrawingCache, KeepsTheDevicePixelsOfADenseScreen) {
+    ensureQtApp();
+    driver::Session s(driver::Session::Options{});
+    s.command("tick 462");  // the main menu: texts, buttons, the landscape
+    rt::Stage& stage = s.runtime().stage();
+    auto draw = [&](bool cache) {
+        QImage img(2560, 1440, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(2);
+        rt::Renderer r;
+        r.cacheDrawings = cache;
+        QPainter p(&img);
+        r.render(p, stage, false);
+        return img;
+    };
+    QImage plain = draw(false);
+    draw(true);
+    EXPECT_LE(compare(draw(true), plain).largest, 2);
+}
