@@ -9,19 +9,10 @@
 
 #include "app/media/Particles.h"
 #include "platform/render/Renderer.h"
+#include "tests/QtApp.h"
 #include "tools/driver/Session.h"
 
 namespace {
-
-// Text layout needs the Qt application object; the benchmark has no window.
-void ensureQtApp() {
-    if (QCoreApplication::instance()) return;
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "lesson_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
 
 // The lesson with the `mc_ayoo` particles running: played from "struktur5" up to frame
 // 1460 (the last frame of "struktur6"'s page) or on into "unsur_intrinsik".

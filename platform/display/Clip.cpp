@@ -17,10 +17,42 @@ std::vector<std::string> Timeline::labelsAt(int frame) const {
     return out;
 }
 
+Clip::~Clip() {
+    if (m_ticking && s_observer) s_observer->tickingChanged(*this, false);
+}
+
 void Clip::setTimeline(std::shared_ptr<const Timeline> t) {
     m_timeline = std::move(t);
     m_placed.assign(m_timeline->placements.size(), nullptr);
+    updateTicking();
 }
+
+void Clip::setPlaying(bool p) {
+    m_playing = p;
+    updateTicking();
+}
+
+void Clip::updateTicking() {
+    bool now = m_playing && m_onStage && totalFrames() > 1;
+    if (now == m_ticking) return;
+    m_ticking = now;
+    if (s_observer) s_observer->tickingChanged(*this, now);
+}
+
+void Clip::enteredStage() {
+    m_onStage = true;
+    m_joinedAt = s_ticks;
+    updateTicking();
+    Sprite::enteredStage();
+}
+
+void Clip::leftStage() {
+    m_onStage = false;
+    updateTicking();
+    Sprite::leftStage();
+}
+
+void Clip::play() { setPlaying(true); }
 
 std::string Clip::currentLabel() const {
     auto l = m_timeline->labelsAt(m_frame);
@@ -37,7 +69,7 @@ int Clip::resolve(const FrameRef& f) {
 void Clip::gotoAndStop(const FrameRef& f) {
     int n = resolve(f);
     if (n == 0) return;
-    m_playing = false;
+    setPlaying(false);
     show(n);
     // A stop() in the frame's own script already reported the halt; a script that moved
     // the clip on reported its own.
@@ -47,13 +79,13 @@ void Clip::gotoAndStop(const FrameRef& f) {
 void Clip::gotoAndPlay(const FrameRef& f) {
     int n = resolve(f);
     if (n == 0) return;
-    m_playing = true;
+    setPlaying(true);
     show(n);
 }
 
 void Clip::stop() {
     bool was = m_playing;
-    m_playing = false;
+    setPlaying(false);
     if (was && s_observer) s_observer->halted(*this, m_frame);
 }
 

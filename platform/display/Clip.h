@@ -57,6 +57,9 @@ public:
     virtual void scriptStarted(const Clip& clip, int frame) = 0;
     virtual void scriptEnded(const Clip& clip, int frame) = 0;
     virtual void missingLabel(const Clip& clip, const std::string& label) = 0;
+    // The clip starts or stops needing ticks: it plays, has frames to play through and is
+    // on the stage.
+    virtual void tickingChanged(Clip& /*clip*/, bool /*ticking*/) {}
 };
 
 // A container with a timeline of numbered frames, frame labels and a frame-script table.
@@ -69,6 +72,7 @@ public:
 
     Clip() : Sprite(Kind::Clip) {}
     explicit Clip(std::shared_ptr<const Timeline> t) : Sprite(Kind::Clip) { setTimeline(t); }
+    ~Clip() override;
 
     void setTimeline(std::shared_ptr<const Timeline> t);
     const Timeline& timeline() const { return *m_timeline; }
@@ -88,7 +92,7 @@ public:
     void gotoAndStop(const FrameRef& f);
     void gotoAndPlay(const FrameRef& f);
     void stop();
-    void play() { m_playing = true; }
+    void play();
     // One tick of play: the next frame (after the last, the first), when playing.
     void advance();
     // Shows frame 1 the first time; called when the clip is made.
@@ -96,7 +100,20 @@ public:
 
     static void setObserver(TimelineObserver* o) { s_observer = o; }
 
+    // Whether the tick moves this clip on (it plays, has several frames, is on the stage).
+    bool ticking() const { return m_ticking; }
+    // The tick count when the clip (or an ancestor) last joined the stage, counted by
+    // `tickStarted`: a clip that joined during a tick waits for the next one.
+    uint64_t joinedAt() const { return m_joinedAt; }
+    static uint64_t tickCount() { return s_ticks; }
+    static void tickStarted() { ++s_ticks; }
+
+    void enteredStage() override;
+    void leftStage() override;
+
 private:
+    void setPlaying(bool p);
+    void updateTicking();
     int resolve(const FrameRef& f);
     void show(int frame);
     void applyMotion(const Placement& p, DisplayObject& o, int frame);
@@ -106,7 +123,11 @@ private:
     std::vector<ObjPtr> m_placed;  // per placement: its object while the frame is in span
     int m_frame = 0;
     bool m_playing = true;
+    bool m_onStage = false;
+    bool m_ticking = false;
+    uint64_t m_joinedAt = 0;
     static inline TimelineObserver* s_observer = nullptr;
+    static inline uint64_t s_ticks = 0;
 };
 
 // Every clip in a subtree, parents before children, in drawing order.

@@ -63,6 +63,7 @@ void DisplayObject::addChildAt(std::shared_ptr<DisplayObject> child, int index) 
     if (child->m_parent) child->m_parent->removeChild(child.get());
     index = std::clamp(index, 0, numChildren());
     m_children.insert(m_children.begin() + index, child);
+    child->m_drawn.reordered = true;
     child->setParent(this);
 }
 
@@ -72,6 +73,8 @@ std::shared_ptr<DisplayObject> DisplayObject::removeChild(DisplayObject* child) 
     if (it == m_children.end()) return nullptr;
     ObjPtr keep = *it;
     m_children.erase(it);
+    Rect was = keep->forgetDrawn();
+    if (Stage* s = stage(); s && was.valid) s->damage(was);
     keep->setParent(nullptr);
     return keep;
 }
@@ -99,6 +102,7 @@ void DisplayObject::setChildIndex(DisplayObject* child, int index) {
     m_children.erase(m_children.begin() + from);
     index = std::clamp(index, 0, numChildren());
     m_children.insert(m_children.begin() + index, keep);
+    if (index != from) keep->m_drawn.reordered = true;
 }
 
 void DisplayObject::raiseToTop(DisplayObject* child) { setChildIndex(child, numChildren()); }
@@ -132,9 +136,16 @@ Stage* DisplayObject::stage() const {
 }
 
 void DisplayObject::setMask(std::shared_ptr<DisplayObject> m) {
-    if (m_mask) m_mask->m_isMaskOf = nullptr;
+    m_drawn.reordered = true;
+    if (m_mask) {
+        m_mask->m_isMaskOf = nullptr;
+        m_mask->m_drawn.reordered = true;
+    }
     m_mask = std::move(m);
-    if (m_mask) m_mask->m_isMaskOf = this;
+    if (m_mask) {
+        m_mask->m_isMaskOf = this;
+        m_mask->m_drawn.reordered = true;
+    }
 }
 
 Matrix DisplayObject::localMatrix() const {
@@ -187,6 +198,39 @@ void DisplayObject::enteredStage() {
 
 void DisplayObject::leftStage() {
     for (auto& c : std::vector<ObjPtr>(m_children)) c->leftStage();
+}
+
+uint64_t DisplayObject::contentKey(bool) const { return 0; }
+
+Rect DisplayObject::forgetDrawn() const {
+    m_cache.reset();
+    if (!m_drawn.drawn) return Rect::none();
+    Rect was = m_drawn.tree;
+    m_drawn.drawn = false;
+    for (auto& c : m_children) c->forgetDrawn();
+    return was;
+}
+
+void Stage::damage(const Rect& windowPx) {
+    if (!windowPx.valid || m_damageAll) return;
+    // A piece that overlaps one already noted joins it: an object's old and new place,
+    // and its children inside it, make one box.
+    auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.x <= b.right() && b.x <= a.right() && a.y <= b.bottom() && b.y <= a.bottom();
+    };
+    for (auto& r : m_damage)
+        if (overlaps(r, windowPx)) {
+            r = r.united(windowPx);
+            return;
+        }
+    // Many small pieces cost more to track than to paint: past a few, one box holds them.
+    if (m_damage.size() >= 64) {
+        Rect all = windowPx;
+        for (auto& r : m_damage) all = all.united(r);
+        m_damage.assign(1, all);
+        return;
+    }
+    m_damage.push_back(windowPx);
 }
 
 Matrix Stage::toWindow() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,32 @@
 namespace rt {
 
 class Stage;
+struct DrawingCache;
+
+// Folds a value into a content key.
+inline uint64_t mixKey(uint64_t key, uint64_t v) {
+    return (key ^ v) * 0x100000001B3ull + (key >> 29);
+}
+inline uint64_t mixKey(uint64_t key, double v) {
+    uint64_t bits;
+    static_assert(sizeof bits == sizeof v);
+    __builtin_memcpy(&bits, &v, sizeof bits);
+    return mixKey(key, bits);
+}
+
+// How an object was drawn the last time the stage's damage was gathered, in window
+// pixels: what the renderer compares against to find what changed, and what it skips
+// when a repaint does not reach it.
+struct DrawRecord {
+    bool drawn = false;       // the object (and so possibly its children) was drawn
+    bool reordered = false;   // its place among its siblings changed since
+    Rect own;                 // its own content
+    Rect tree;                // its own content and its children's
+    Matrix device;            // its transform to window pixels
+    double alpha = 0;         // its opacity as drawn
+    uint64_t content = 0;     // a key of what its content looked like
+    uint64_t mask = 0;        // a key of where its mask was
+};
 
 // A node of the display tree. Children are owned by their parent; code may keep a
 // shared reference to an object after it left the tree (as the lesson does with badges
@@ -92,6 +119,16 @@ public:
     virtual void enteredStage();
     virtual void leftStage();
 
+    // A key of the state its content draws with besides its drawing and transform (text,
+    // caret, picture): when it changes, the object is repainted.
+    virtual uint64_t contentKey(bool caretOn) const;
+    DrawRecord& drawRecord() const { return m_drawn; }
+    // The renderer's picture of the object's own drawing, kept while it is on screen.
+    std::shared_ptr<DrawingCache>& drawingCache() const { return m_cache; }
+    // The object and its subtree no longer count as drawn (they left the screen); returns
+    // where they were.
+    Rect forgetDrawn() const;
+
 protected:
     Graphics m_graphics;
 
@@ -102,6 +139,8 @@ private:
     std::vector<std::shared_ptr<DisplayObject>> m_children;
     std::shared_ptr<DisplayObject> m_mask;
     DisplayObject* m_isMaskOf = nullptr;
+    mutable DrawRecord m_drawn;
+    mutable std::shared_ptr<DrawingCache> m_cache;
 };
 
 using ObjPtr = std::shared_ptr<DisplayObject>;
@@ -132,20 +171,40 @@ public:
     double stageHeight() const { return m_scaleMode == "noScale" ? m_windowH : m_designH; }
     double designWidth() const { return m_designW; }
     double designHeight() const { return m_designH; }
-    void setWindowSize(double w, double h) { m_windowW = w; m_windowH = h; }
+    void setWindowSize(double w, double h) {
+        if (w != m_windowW || h != m_windowH) m_damageAll = true;
+        m_windowW = w;
+        m_windowH = h;
+    }
     double windowWidth() const { return m_windowW; }
     double windowHeight() const { return m_windowH; }
 
     // "showAll" (fit the design size into the window, aspect kept) or "noScale".
     const std::string& scaleMode() const { return m_scaleMode; }
-    void setScaleMode(const std::string& m) { m_scaleMode = m; }
+    void setScaleMode(const std::string& m) {
+        if (m != m_scaleMode) m_damageAll = true;
+        m_scaleMode = m;
+    }
     // "" (centred) or "TL" (top-left), used with "noScale".
     const std::string& align() const { return m_align; }
-    void setAlign(const std::string& a) { m_align = a; }
+    void setAlign(const std::string& a) {
+        if (a != m_align) m_damageAll = true;
+        m_align = a;
+    }
     // Maps stage coordinates to window pixels.
     Matrix toWindow() const;
 
+    // Window pixels that must be painted again because something left them (an object
+    // taken off the stage); the renderer adds what changed on the stage itself.
+    void damage(const Rect& windowPx);
+    void damageAll() { m_damageAll = true; }
+    const std::vector<Rect>& pendingDamage() const { return m_damage; }
+    bool pendingDamageAll() const { return m_damageAll; }
+    void clearDamage() { m_damage.clear(); m_damageAll = false; }
+
 private:
+    std::vector<Rect> m_damage;
+    bool m_damageAll = true;
     double m_designW, m_designH, m_windowW, m_windowH;
     std::string m_scaleMode = "showAll";
     std::string m_align;

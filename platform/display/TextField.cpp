@@ -24,7 +24,20 @@ QFont fontFor(const TextFormat& f) {
 TextField::TextField() : DisplayObject(Kind::Text) {}
 TextField::~TextField() = default;
 
-void TextField::invalidate() { m_dirty = true; }
+void TextField::invalidate() {
+    m_dirty = true;
+    ++m_revision;
+}
+
+uint64_t TextField::contentKey(bool caretOn) const {
+    uint64_t k = mixKey(m_revision, uint64_t(m_scrollV));
+    k = mixKey(k, m_scrollX);
+    k = mixKey(k, uint64_t(selectable) | uint64_t(border) << 1 | uint64_t(background) << 2 |
+                      uint64_t(m_focused && caretOn) << 3 | uint64_t(m_focused) << 4 |
+                      uint64_t(m_editable) << 5);
+    k = mixKey(k, uint64_t(borderColour) << 32 | backgroundColour);
+    return mixKey(k, uint64_t(qHash(placeholder)));
+}
 
 void TextField::setText(const QString& t) {
     m_text = t;

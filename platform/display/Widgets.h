@@ -105,6 +105,7 @@ public:
 
     Rect contentBounds() const override { return Rect::of(0, 0, m_w, m_h); }
     bool hitsContent(Point local) const override { return contentBounds().contains(local); }
+    uint64_t contentKey(bool caretOn) const override;
 
     // Editing (only while editable); positions count 16-bit units.
     bool focused() const { return m_focused; }
@@ -169,6 +170,7 @@ private:
     int m_caret = 0;
     int m_anchor = 0;
     mutable bool m_dirty = true;
+    uint64_t m_revision = 0;  // bumped on every change the layout or the caret shows
     mutable std::unique_ptr<QTextLayout> m_layout;
     mutable std::vector<Line> m_lines;
 };
@@ -186,6 +188,11 @@ public:
         return Rect::of(0, 0, image->width(), image->height());
     }
     bool hitsContent(Point local) const override { return contentBounds().contains(local); }
+    uint64_t contentKey(bool) const override {
+        // A new picture (a video's next frame) or one changed in place.
+        uint64_t k = mixKey(uint64_t(reinterpret_cast<uintptr_t>(image.get())), uint64_t(smoothing));
+        return image ? mixKey(k, uint64_t(image->cacheKey())) : k;
+    }
 
 protected:
     explicit Bitmap(Kind k) : DisplayObject(k) {}

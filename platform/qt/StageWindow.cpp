@@ -5,6 +5,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPainter>
 #include <QTouchEvent>
 #include <QWheelEvent>
@@ -60,7 +62,7 @@ StageWindow::StageWindow(Runtime& runtime, Renderer renderer, QWidget* parent)
     m_blink.setInterval(kCaretBlinkMs);
     connect(&m_blink, &QTimer::timeout, this, [this] {
         m_caretOn = !m_caretOn;
-        update();
+        repaintChanged();
     });
     arm();
 }
@@ -98,7 +100,7 @@ void StageWindow::wake() {
     // Content may have moved under a pointer that stands still.
     if (m_pointerInside) updateCursor();
     syncFocus(false);
-    update();
+    repaintChanged();
     arm();
 }
 
@@ -117,16 +119,37 @@ void StageWindow::afterInput() {
     if (checkClosed()) return;
     updateCursor();
     syncFocus(true);
-    update();
+    repaintChanged();
     // A handler may have scheduled something sooner than the next tick.
     arm();
 }
 
 // ---- painting -----------------------------------------------------------------------
 
-void StageWindow::paintEvent(QPaintEvent*) {
+void StageWindow::repaintChanged() {
+    Damage d = m_renderer.gatherDamage(m_runtime.stage(), m_caretOn);
+    if (d.all) {
+        update();
+    } else if (!d.rects.empty()) {
+        QRegion region;
+        for (const QRect& r : d.rects) region += r;
+        update(region);
+    }
+}
+
+void StageWindow::paintEvent(QPaintEvent* e) {
+    // The drawing records must be those of the stage as it is now; anything that changed
+    // outside the pixels this paint covers is painted next time.
+    Damage more = m_renderer.gatherDamage(m_runtime.stage(), m_caretOn);
+    QRegion rest = more.all ? QRegion(rect()) : QRegion();
+    for (const QRect& r : more.rects) rest += r;
+    rest -= e->region();
+    if (!rest.isEmpty()) update(rest);
+    ++m_paints;
+    for (const QRect& r : e->region()) m_paintedPixels += int64_t(r.width()) * r.height();
     QPainter p(this);
-    m_renderer.render(p, m_runtime.stage(), m_caretOn);
+    const QRegion area = e->region();
+    m_renderer.render(p, m_runtime.stage(), m_caretOn, &area);
 }
 
 void StageWindow::resizeEvent(QResizeEvent* e) {
@@ -186,7 +209,7 @@ void StageWindow::leaveEvent(QEvent* e) {
     // The pointer left the window: what it was over hears it leave (unless a drag holds it).
     if (QGuiApplication::mouseButtons() == Qt::NoButton && !m_runtime.closing()) {
         m_runtime.pointerMove(-10, -10);
-        update();
+        repaintChanged();
     }
 }
 

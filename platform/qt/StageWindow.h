@@ -34,6 +34,10 @@ public:
     Point toStage(QPointF widgetPos) const;
     QRectF toWidget(const DisplayObject& o, const Rect& local) const;
 
+    // What the window has painted since it was made: paint events and window pixels.
+    int64_t paints() const { return m_paints; }
+    int64_t paintedPixels() const { return m_paintedPixels; }
+
 signals:
     // The runtime has closed the application (seen after a tick or an input).
     void runtimeClosed();
@@ -57,6 +61,8 @@ protected:
 private:
     void wake();
     void arm();
+    // Asks Qt to repaint what changed on the stage since the last time, and no more.
+    void repaintChanged();
     void afterInput();
     bool checkClosed();
     void updateCursor();
@@ -69,6 +75,8 @@ private:
     QTimer m_wake;
     QTimer m_blink;
     bool m_caretOn = true;
+    int64_t m_paints = 0;
+    int64_t m_paintedPixels = 0;
     bool m_closed = false;
     bool m_pointerInside = false;
     int m_wheelRest = 0;                     // 1/8 degree units not yet making a whole line

@@ -14,6 +14,14 @@ namespace rt {
 namespace {
 
 QTransform toQt(const Matrix& m) { return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty); }
+Rect fromQtRect(const QRectF& r) { return Rect::of(r.x(), r.y(), r.width(), r.height()); }
+
+QRect toPixels(const Rect& r) {
+    int l = static_cast<int>(std::floor(r.x)), t = static_cast<int>(std::floor(r.y));
+    int rr = static_cast<int>(std::ceil(r.right())), b = static_cast<int>(std::ceil(r.bottom()));
+    return QRect(l, t, rr - l, b - t);
+}
+
 
 QColor colour(uint32_t rgb, double alpha) {
     QColor c(QRgb(0xFF000000u | rgb));
@@ -171,12 +179,115 @@ void paintText(QPainter& p, const TextField& t, bool caretOn) {
     p.restore();
 }
 
-void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, double alpha,
-                 bool caretOn) {
-    if (!o.visible || o.isMask()) return;
-    double a = alpha * o.alpha;
-    if (a <= 0.001) return;
+// The transform an object draws its own content and its children with: its place, and a
+// button's swell while the pointer is over it or presses it.
+QTransform ownTransform(const DisplayObject& o, const QTransform& parent) {
     QTransform t = toQt(o.localMatrix()) * parent;
+    if (o.kind() == DisplayObject::Kind::Button) {
+        auto& b = static_cast<const Button&>(o);
+        Rect r = o.contentBounds();
+        if (r.valid && (b.hovered || b.pressed)) {
+            double s = b.pressed ? 0.96 : 1.03;
+            double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+            return QTransform().translate(cx, cy).scale(s, s).translate(-cx, -cy) * t;
+        }
+    }
+    return t;
+}
+
+bool drawn(const DisplayObject& o, double parentAlpha) {
+    return o.visible && !o.isMask() && parentAlpha * o.alpha > 0.001;
+}
+
+
+struct PaintContext {
+    bool caretOn = true;
+    const QRegion* area = nullptr;
+    QRect window;
+    bool cache = true;
+    double scale = 1;       // the stage's scale into the window
+    double pixelRatio = 1;  // device pixels to a window pixel
+};
+
+// Pictures larger than this share of the window are drawn afresh: they would cost more
+// memory than they save.
+constexpr double kMaxCacheWindows = 2.0;
+
+// The object's own drawing (its vector drawing, and the text of a text field) into the
+// painter whose transform and opacity are the object's.
+void paintOwn(QPainter& p, const DisplayObject& o, bool caretOn) {
+    if (!o.graphics().empty()) paintGraphics(p, o.graphics());
+    if (o.kind() == DisplayObject::Kind::Text)
+        paintText(p, static_cast<const TextField&>(o), caretOn);
+}
+
+// Puts the object's own drawing on screen through its kept picture, made afresh when what
+// it shows changed. Returns false when it is drawn directly instead.
+bool paintCached(QPainter& p, const DisplayObject& o, const QTransform& own, double a,
+                 const PaintContext& ctx) {
+    Rect local = o.graphics().bounds();
+    if (o.kind() == DisplayObject::Kind::Text) local = local.united(o.contentBounds());
+    // Only what stands unscaled and unturned on the stage: what grows, shrinks or turns
+    // changes its picture every frame, so it is drawn afresh.
+    if (!local.valid || own.m12() != 0 || own.m21() != 0 || own.m11() != ctx.scale ||
+        own.m22() != ctx.scale)
+        return false;
+    // A screen of 1.5 device pixels to a window pixel would put the picture between
+    // device pixels.
+    if (ctx.pixelRatio != std::floor(ctx.pixelRatio)) return false;
+    Rect box = fromQtRect(own.mapRect(QRectF(local.x, local.y, local.w, local.h)));
+    QRect px = QRect(QPoint(int(std::floor(box.x)) - 2, int(std::floor(box.y)) - 2),
+                     QPoint(int(std::ceil(box.right())) + 1, int(std::ceil(box.bottom())) + 1))
+                   .intersected(ctx.window);
+    if (px.isEmpty()) return true;  // wholly outside the window
+    if (double(px.width()) * px.height() >
+        kMaxCacheWindows * ctx.window.width() * ctx.window.height())
+        return false;
+    // The picture holds for the same content, opacity, scale and turn, the same position
+    // within a pixel and the same part of it inside the window.
+    const double fx = own.dx() - std::floor(own.dx()), fy = own.dy() - std::floor(own.dy());
+    uint64_t key = mixKey(o.contentKey(ctx.caretOn), o.graphics().revision());
+    for (double v : {a, own.m11(), own.m12(), own.m21(), own.m22(), fx, fy}) key = mixKey(key, v);
+    key = mixKey(key, uint64_t(uint32_t(px.x() - int(std::floor(own.dx())))) << 32 |
+                          uint32_t(px.y() - int(std::floor(own.dy()))));
+    key = mixKey(key, uint64_t(uint32_t(px.width())) << 32 | uint32_t(px.height()));
+    key = mixKey(key, ctx.pixelRatio);
+    auto& cache = o.drawingCache();
+    if (!cache || cache->key != key || cache->image.isNull()) {
+        if (!cache) cache = std::make_shared<DrawingCache>();
+        // At the device's own pixels: two to a window pixel on a dense screen.
+        const QSize size = px.size() * int(ctx.pixelRatio);
+        if (cache->image.size() != size) {
+            cache->image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            cache->image.setDevicePixelRatio(ctx.pixelRatio);
+        }
+        cache->image.fill(Qt::transparent);
+        QPainter q(&cache->image);
+        q.setRenderHint(QPainter::Antialiasing, true);
+        q.setRenderHint(QPainter::TextAntialiasing, true);
+        q.setTransform(own * QTransform::fromTranslate(-px.x(), -px.y()));
+        q.setOpacity(a);
+        paintOwn(q, o, ctx.caretOn);
+        q.end();
+        cache->key = key;
+    }
+    cache->at = px.topLeft();
+    p.resetTransform();
+    p.setOpacity(1);
+    p.drawImage(cache->at, cache->image);
+    return true;
+}
+
+void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, double alpha,
+                 const PaintContext& ctx) {
+    const bool caretOn = ctx.caretOn;
+    const QRegion* area = ctx.area;
+    if (!drawn(o, alpha)) return;
+    double a = alpha * o.alpha;
+    if (area) {
+        const DrawRecord& r = o.drawRecord();
+        if (r.drawn && (!r.tree.valid || !area->intersects(toPixels(r.tree)))) return;
+    }
     bool clipped = false;
     if (o.mask()) {
         // The mask may sit anywhere in the tree: place it by its own global transform
@@ -192,22 +303,15 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
         p.setClipPath(clip, Qt::IntersectClip);
         clipped = true;
     }
-    QTransform own = t;
-    if (o.kind() == DisplayObject::Kind::Button) {
-        auto& b = static_cast<const Button&>(o);
-        Rect r = o.contentBounds();
-        if (r.valid && (b.hovered || b.pressed)) {
-            double s = b.pressed ? 0.96 : 1.03;
-            double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
-            own = QTransform().translate(cx, cy).scale(s, s).translate(-cx, -cy) * t;
-        }
+    QTransform own = ownTransform(o, parent);
+    if (!ctx.cache || !paintCached(p, o, own, a, ctx)) {
+        p.setTransform(own);
+        p.setOpacity(a);
+        paintOwn(p, o, caretOn);
     }
-    p.setTransform(own);
-    p.setOpacity(a);
-    if (!o.graphics().empty()) paintGraphics(p, o.graphics());
-    if (o.kind() == DisplayObject::Kind::Text) {
-        paintText(p, static_cast<const TextField&>(o), caretOn);
-    } else if (auto* bm = dynamic_cast<const Bitmap*>(&o)) {
+    if (auto* bm = dynamic_cast<const Bitmap*>(&o)) {
+        p.setTransform(own);
+        p.setOpacity(a);
         if (bm->image && !bm->image->isNull()) {
             p.setRenderHint(QPainter::SmoothPixmapTransform, bm->smoothing);
             // Into the object's own box: a picture's size, or a video surface's.
@@ -215,21 +319,124 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
             p.drawImage(QRectF(r.x, r.y, r.w, r.h), *bm->image);
         }
     }
-    for (auto& c : o.children()) paintObject(p, *c, own, a, caretOn);
+    for (auto& c : o.children()) paintObject(p, *c, own, a, ctx);
     if (clipped) p.restore();
 }
 
+// ---- damage ---------------------------------------------------------------------------
+
+Matrix fromQt(const QTransform& t) { return {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()}; }
+
+bool sameMatrix(const Matrix& m, const Matrix& n) {
+    return m.a == n.a && m.b == n.b && m.c == n.c && m.d == n.d && m.tx == n.tx && m.ty == n.ty;
+}
+
+bool sameRect(const Rect& r, const Rect& q) {
+    if (r.valid != q.valid) return false;
+    return !r.valid || (r.x == q.x && r.y == q.y && r.w == q.w && r.h == q.h);
+}
+
+uint64_t matrixKey(uint64_t k, const Matrix& m) {
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) k = mixKey(k, v);
+    return k;
+}
+
+// Where a mask cuts: its transforms and drawings.
+uint64_t maskKey(const DisplayObject& m, uint64_t k) {
+    k = mixKey(matrixKey(k, m.localMatrix()), m.graphics().revision());
+    for (auto& c : m.children()) k = maskKey(*c, k);
+    return k;
+}
+
+// Antialiased edges and strokes reach a pixel past the boxes.
+constexpr double kInkMargin = 2;
+
+Rect deviceBox(const QTransform& t, const Rect& local) {
+    if (!local.valid) return local;
+    Rect r = fromQt(t).mapRect(local);
+    return Rect::of(r.x - kInkMargin, r.y - kInkMargin, r.w + 2 * kInkMargin,
+                    r.h + 2 * kInkMargin);
+}
+
+struct Gatherer {
+    Stage& stage;
+    bool caretOn;
+    void add(const Rect& r) { stage.damage(r); }
+
+    void visit(const DisplayObject& o, const QTransform& parent, double alpha) {
+        DrawRecord& r = o.drawRecord();
+        if (!drawn(o, alpha)) {
+            if (r.drawn) add(o.forgetDrawn());
+            return;
+        }
+        double a = alpha * o.alpha;
+        QTransform t = ownTransform(o, parent);
+        Matrix device = fromQt(t);
+        Rect own = deviceBox(t, o.graphics().bounds().united(o.contentBounds()));
+        uint64_t key = mixKey(o.contentKey(caretOn), o.graphics().revision());
+        uint64_t mask = 0;
+        if (const DisplayObject* m = o.mask())
+            mask = maskKey(*m, matrixKey(1, m->parent() ? m->parent()->globalMatrix() : Matrix()));
+        // Reordered or re-masked: everything it draws may look different.
+        bool whole = r.drawn && (r.reordered || r.mask != mask);
+        if (whole) add(r.tree);
+        bool changed = !r.drawn || !sameMatrix(r.device, device) || r.alpha != a ||
+                       r.content != key || !sameRect(r.own, own);
+        if (changed) {
+            if (r.drawn) add(r.own);
+            add(own);
+        }
+        Rect tree = own;
+        for (auto& c : o.children()) {
+            visit(*c, t, a);
+            if (c->drawRecord().drawn) tree = tree.united(c->drawRecord().tree);
+        }
+        if (whole) add(tree);
+        r.drawn = true;
+        r.reordered = false;
+        r.own = own;
+        r.tree = tree;
+        r.device = device;
+        r.alpha = a;
+        r.content = key;
+        r.mask = mask;
+    }
+};
+
 }  // namespace
 
-void Renderer::render(QPainter& p, const Stage& stage, bool caretOn) const {
+void Renderer::render(QPainter& p, const Stage& stage, bool caretOn, const QRegion* area) const {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(QRectF(0, 0, stage.windowWidth(), stage.windowHeight()), QColor(24, 40, 32));
     QTransform base = toQt(stage.toWindow());
     p.setTransform(base);
     p.fillRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()), QColor(255, 255, 255));
-    p.setClipRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()));
-    for (auto& c : stage.children()) paintObject(p, *c, base, 1.0, caretOn);
+    // A repaint of some pixels keeps the clip to them that the caller set.
+    p.setClipRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()),
+                  area ? Qt::IntersectClip : Qt::ReplaceClip);
+    PaintContext ctx{caretOn, area,
+                     QRect(0, 0, int(stage.windowWidth()), int(stage.windowHeight())),
+                     cacheDrawings, base.m11(), p.device() ? p.device()->devicePixelRatioF() : 1.0};
+    for (auto& c : stage.children()) paintObject(p, *c, base, 1.0, ctx);
+}
+
+Damage Renderer::gatherDamage(Stage& stage, bool caretOn) const {
+    Gatherer g{stage, caretOn};
+    QTransform base = toQt(stage.toWindow());
+    for (auto& c : stage.children()) g.visit(*c, base, 1.0);
+    Damage d;
+    QRect window(0, 0, static_cast<int>(stage.windowWidth()), static_cast<int>(stage.windowHeight()));
+    if (stage.pendingDamageAll()) {
+        d.all = true;
+    } else {
+        for (auto& r : stage.pendingDamage()) {
+            QRect px = toPixels(r).intersected(window);
+            if (!px.isEmpty()) d.rects.push_back(px);
+        }
+    }
+    stage.clearDamage();
+    return d;
 }
 
 Rect Renderer::textInk(const TextField& t, bool caretOn) const {

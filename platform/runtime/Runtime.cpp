@@ -7,6 +7,16 @@ namespace rt {
 namespace {
 // Tick n of the 30-a-second clock falls due at n * 1/30 s.
 int64_t tickTime(int64_t n) { return n * 1000000 / Runtime::kFrameRate; }
+
+// Where an object stands in the tree: the child index at each level from the stage down.
+// Ordered as the tree is walked, parents before their children.
+std::vector<int> treePlace(const DisplayObject& o) {
+    std::vector<int> place;
+    for (const DisplayObject* a = &o; a->parent(); a = a->parent())
+        place.push_back(a->parent()->childIndex(a));
+    std::reverse(place.begin(), place.end());
+    return place;
+}
 }  // namespace
 
 Runtime::Runtime(ClockSource& clock, Host& host, const SoundLibrary& sounds, Random& random,
@@ -72,19 +82,34 @@ void Runtime::tick() {
     }
     scheduleTick();
 
-    // Playing timelines move on one frame, parents before children.
+    // Playing timelines move on one frame, parents before children: those that play when
+    // the tick starts, in tree order, and those that a script starts during it, if they
+    // were on the stage already and come later in that order. Still clips are not visited.
+    Clip::tickStarted();
+    std::vector<std::pair<std::vector<int>, std::shared_ptr<Clip>>> placed;
+    for (Clip* c : m_ticking)
+        placed.emplace_back(treePlace(*c), std::static_pointer_cast<Clip>(c->shared_from_this()));
+    std::sort(placed.begin(), placed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::shared_ptr<Clip>> clips;
-    collectClips(*m_stage, clips);
-    for (auto& c : clips) {
-        if (m_closing) return;
+    for (auto& p : placed) clips.push_back(std::move(p.second));
+    m_lastTickVisits = 0;
+    m_tickQueue = &clips;
+    for (m_tickAt = 0; m_tickAt < clips.size(); ++m_tickAt) {
+        if (m_closing) break;
+        auto c = clips[m_tickAt];
         if (!c->onStage()) continue;
+        ++m_lastTickVisits;
         c->advance();
     }
+    m_tickQueue = nullptr;
+    if (m_closing) return;
     // Then the per-frame handlers, in the order they were first bound.
     auto targets = m_tickTargets;
     for (auto* t : targets) {
         if (m_closing) return;
         if (!m_tickSet.count(t)) continue;
+        ++m_lastTickVisits;
         Event e;
         e.type = ev::tick;
         const_cast<EventDispatcher*>(t)->dispatch(e);
@@ -404,6 +429,26 @@ void Runtime::scriptStarted(const Clip& clip, int frame) {
 
 void Runtime::scriptEnded(const Clip& clip, int frame) {
     if (m_trace) trace(frameEvent("script_end", clip, frame, &clip == m_root.get()));
+}
+
+void Runtime::tickingChanged(Clip& clip, bool ticking) {
+    if (!ticking) {
+        m_ticking.erase(&clip);
+        return;
+    }
+    m_ticking.insert(&clip);
+    // A clip started during the tick's walk: it moves on in this tick when it was on the
+    // stage before the tick and the walk has not passed its place yet.
+    if (!m_tickQueue || clip.joinedAt() >= Clip::tickCount()) return;
+    auto& queue = *m_tickQueue;
+    for (auto& c : queue)
+        if (c.get() == &clip) return;
+    std::vector<int> place = treePlace(clip);
+    if (m_tickAt < queue.size() && place < treePlace(*queue[m_tickAt])) return;
+    size_t at = m_tickAt + 1;
+    while (at < queue.size() && treePlace(*queue[at]) < place) ++at;
+    queue.insert(queue.begin() + std::min(at, queue.size()),
+                 std::static_pointer_cast<Clip>(clip.shared_from_this()));
 }
 
 void Runtime::missingLabel(const Clip& clip, const std::string& label) {

@@ -112,6 +112,12 @@ public:
     void scriptStarted(const Clip& clip, int frame) override;
     void scriptEnded(const Clip& clip, int frame) override;
     void missingLabel(const Clip& clip, const std::string& label) override;
+    void tickingChanged(Clip& clip, bool ticking) override;
+
+    // The clips the tick moves on (playing, with frames to go, on the stage), and how many
+    // objects the last tick visited: clips moved on and per-frame handlers run.
+    size_t tickingClips() const { return m_ticking.size(); }
+    size_t lastTickVisits() const { return m_lastTickVisits; }
 
     // A name for an object in the trace: its path from the root for display objects.
     static std::string nameOf(const EventDispatcher& obj);
@@ -139,6 +145,12 @@ private:
     // Objects with a tick handler, in the order they first got one.
     std::vector<const EventDispatcher*> m_tickTargets;
     std::set<const EventDispatcher*> m_tickSet;
+    // The clips the tick moves on, in no order; the tick puts them in tree order.
+    std::set<Clip*> m_ticking;
+    // While a tick moves the clips on: its queue, and the place it has reached.
+    std::vector<std::shared_ptr<Clip>>* m_tickQueue = nullptr;
+    size_t m_tickAt = 0;
+    size_t m_lastTickVisits = 0;
     std::weak_ptr<DisplayObject> m_downTarget;
     std::vector<std::weak_ptr<DisplayObject>> m_hoverChain;
     std::weak_ptr<TextField> m_focus;
