@@ -3,6 +3,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTextLayout>
 #include <cmath>
 
@@ -164,7 +166,62 @@ void paintTextInk(QPainter& p, const TextField& t, bool caretOn) {
     }
 }
 
-void paintText(QPainter& p, const TextField& t, bool caretOn) {
+// Texts with more lines than this are drawn line by line: only the lines in the box.
+constexpr int kMaxOutlineLines = 64;
+
+// The field's text as glyph outlines in its own coordinates, kept in `cache` until the text
+// changes; null when the text shows more than its glyphs (a placeholder, a selection, a
+// caret, what is being composed) or is too long.
+const QPainterPath* textOutline(const TextField& t, DrawingCache& cache) {
+    if (t.focused() || t.text().isEmpty() ||
+        (t.selectable && t.selectionEnd() > t.selectionStart()))
+        return nullptr;
+    QTextLayout& layout = t.layout();
+    if (layout.lineCount() > kMaxOutlineLines) return nullptr;
+    const uint64_t key = mixKey(t.contentKey(false), uint64_t(t.format().colour));
+    if (cache.outlineKey == key && cache.outlineKey != 0) return &cache.outline;
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    const QPointF shift(-t.scrollOffsetX(), -t.scrollOffsetY());
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> at = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < at.size(); ++i) {
+            QPainterPath g = font.pathForGlyph(glyphs[i]);
+            if (g.isEmpty()) continue;
+            g.translate(at[i] + shift);
+            path.addPath(g);
+        }
+    }
+    cache.outline = path;
+    cache.outlineKey = key;
+    return &cache.outline;
+}
+
+// Whether nothing of `ink` comes within `pixels` device pixels of the edge of `box` under the
+// painter's transform: the box's clip would cut none of its pixels.
+bool wellInside(const QPainter& p, const QRectF& ink, const QRectF& box, double pixels) {
+    const QTransform& m = p.transform();
+    const double s = std::min(std::hypot(m.m11(), m.m12()), std::hypot(m.m21(), m.m22()));
+    if (!(s > 1e-6)) return false;
+    const double margin = pixels / s;
+    return box.adjusted(margin, margin, -margin, -margin).contains(ink);
+}
+
+// Whether the painter itself would fill the text's glyph outlines: glyphs too large for its
+// cache of rasterised glyphs. Smaller ones are rasterised, hinted to the pixels when upright
+// or nearly, which outlines are not.
+bool fillsOutlines(const QPainter& p, const TextField& t) {
+    constexpr double kLargestRasterisedGlyph = 64;  // px
+    return t.format().size * std::sqrt(std::abs(p.transform().determinant())) >=
+           kLargestRasterisedGlyph;
+}
+
+// With `cache`, a text without selection or caret is filled from its kept glyph outlines
+// where the painter would fill outlines, and the box's clip is left out where the outlines
+// keep well inside it (a turned clip costs as much as the text).
+void paintText(QPainter& p, const TextField& t, bool caretOn, DrawingCache* cache = nullptr) {
     QRectF box(0, 0, t.boxWidth(), t.boxHeight());
     if (t.background) p.fillRect(box, colour(t.backgroundColour, 1));
     if (t.border) {
@@ -173,8 +230,25 @@ void paintText(QPainter& p, const TextField& t, bool caretOn) {
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     }
+    const QRectF inner = box.adjusted(1, 1, -1, -1);
+    if (const QPainterPath* outline = cache ? textOutline(t, *cache) : nullptr) {
+        if (outline->isEmpty()) return;
+        // Rasterised glyphs are hinted by up to a pixel off their outlines.
+        const bool filled = fillsOutlines(p, t);
+        const bool clip = !wellInside(p, outline->controlPointRect(), inner, filled ? 1.5 : 3);
+        if (clip) {
+            p.save();
+            p.setClipRect(inner, Qt::IntersectClip);
+        }
+        if (filled)
+            p.fillPath(*outline, colour(t.format().colour, 1));
+        else
+            paintTextInk(p, t, caretOn);
+        if (clip) p.restore();
+        return;
+    }
     p.save();
-    p.setClipRect(box.adjusted(1, 1, -1, -1), Qt::IntersectClip);
+    p.setClipRect(inner, Qt::IntersectClip);
     paintTextInk(p, t, caretOn);
     p.restore();
 }
@@ -215,10 +289,11 @@ constexpr double kMaxCacheWindows = 2.0;
 
 // The object's own drawing (its vector drawing, and the text of a text field) into the
 // painter whose transform and opacity are the object's.
-void paintOwn(QPainter& p, const DisplayObject& o, bool caretOn) {
+// With `cache`, a text is filled from its kept glyph outlines where it can be.
+void paintOwn(QPainter& p, const DisplayObject& o, bool caretOn, DrawingCache* cache = nullptr) {
     if (!o.graphics().empty()) paintGraphics(p, o.graphics());
     if (o.kind() == DisplayObject::Kind::Text)
-        paintText(p, static_cast<const TextField&>(o), caretOn);
+        paintText(p, static_cast<const TextField&>(o), caretOn, cache);
 }
 
 // Puts the object's own drawing on screen through its kept picture, made afresh when what
@@ -307,7 +382,13 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
     if (!ctx.cache || !paintCached(p, o, own, a, ctx)) {
         p.setTransform(own);
         p.setOpacity(a);
-        paintOwn(p, o, caretOn);
+        DrawingCache* kept = nullptr;
+        if (ctx.cache && o.kind() == DisplayObject::Kind::Text) {
+            auto& c = o.drawingCache();
+            if (!c) c = std::make_shared<DrawingCache>();
+            kept = c.get();
+        }
+        paintOwn(p, o, caretOn, kept);
     }
     if (auto* bm = dynamic_cast<const Bitmap*>(&o)) {
         p.setTransform(own);

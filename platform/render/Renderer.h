@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainterPath>
 #include <QRect>
 #include <QRegion>
 #include <cstdint>
@@ -20,6 +21,10 @@ struct DrawingCache {
     QImage image;
     QPoint at;  // window px of its top-left corner
     uint64_t key = 0;
+    // A text's glyph outlines, for drawing it grown, shrunk or turned without laying out
+    // and rasterising its glyphs again each frame; and a key of the text they were made of.
+    QPainterPath outline;
+    uint64_t outlineKey = 0;
 };
 
 // Window pixels to paint again.

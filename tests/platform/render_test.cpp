@@ -350,6 +350,34 @@ TEST(DrawingCache, EveryScreenLooksAsDrawnWithoutIt) {
     EXPECT_LE(worst, 2);
 }
 
+// The moving screens, frame after frame: texts that grow, shrink and turn, filled from their
+// kept glyph outlines and drawn without their box's clip where it cuts nothing, look as when
+// laid out and drawn afresh.
+TEST(DrawingCache, MovingScreensLookAsDrawnWithoutIt) {
+    ensureQtApp();
+    struct Case {
+        const char* name;
+        const char* reach;
+        int frames;
+    };
+    for (const Case& c : {Case{"title", "tick 240", 70}, Case{"materi", "goto materi", 40}}) {
+        driver::Session s(driver::Session::Options{});
+        rt::Stage& stage = s.runtime().stage();
+        s.command(c.reach);
+        rt::Renderer cached, direct;
+        direct.cacheDrawings = false;
+        int worst = 0;
+        for (int i = 0; i < c.frames; ++i) {
+            s.command("tick 1");
+            PixelDiff d = compare(cached.renderImage(stage, true), direct.renderImage(stage, true));
+            worst = std::max(worst, d.largest);
+            if (d.largest > 2) ADD_FAILURE() << c.name << " frame " << i << ": " << d.count
+                                             << " pixels, up to " << d.largest;
+        }
+        EXPECT_LE(worst, 2) << c.name;
+    }
+}
+
 TEST(DrawingCache, IsReusedUntilTheTextOrTheWindowChanges) {
     ensureQtApp();
     auto stage = std::make_shared<rt::Stage>(1280, 720);
