@@ -162,7 +162,8 @@ BENCHMARK_CAPTURE(floorWidget, FloorWindowStill, false)
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One frame as the window makes it: a tick, then the changed pixels repainted into the
-// window's picture (kept between frames, as the window's backing store is).
+// window's picture (kept between frames, as the window's backing store is). Its time is the
+// wall clock's; `cpu_ms_per_frame` the processor time of all the process's threads.
 // The lesson wound on to a busy screen, without a trace (the window runs without one).
 std::unique_ptr<driver::Session> busyScreen(const char* command, int ticks) {
     ensureQtApp();
@@ -197,6 +198,7 @@ void BM_Frame(benchmark::State& state, const char* command, int ticks) {
     };
     frame();
     pixels = 0;
+    const double cpu0 = cpuSeconds();
     for (auto _ : state) {
         oneTick(s);
         frame();
@@ -207,12 +209,17 @@ void BM_Frame(benchmark::State& state, const char* command, int ticks) {
             state.ResumeTiming();
         }
     }
+    // Qt shares large fills out among its pool's threads: the process's time counts them all.
+    state.counters["cpu_ms_per_frame"] = frames ? 1000 * (cpuSeconds() - cpu0) / frames : 0;
     state.counters["pct_of_window_per_frame"] =
         frames ? 100.0 * pixels / frames / (double(img.width()) * img.height()) : 0;
 }
-BENCHMARK_CAPTURE(BM_Frame, title_animation, "tick 1", 305)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Frame, materi_particles, "goto materi", 303)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Frame, opening_scene, "tick 1", 60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, title_animation, "tick 1", 305)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, materi_particles, "goto materi", 303)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, opening_scene, "tick 1", 60)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same frame drawn in full and afresh, as the window drew every frame before it kept
 // what was still: the whole stage painted after each tick, nothing kept.
@@ -228,9 +235,9 @@ void BM_FrameFull(benchmark::State& state, const char* command, int ticks) {
     }
 }
 BENCHMARK_CAPTURE(BM_FrameFull, title_animation, "tick 1", 305)
-    ->Iterations(120)->Unit(benchmark::kMillisecond);
+    ->Iterations(120)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FrameFull, materi_particles, "goto materi", 303)
-    ->Unit(benchmark::kMillisecond);
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The floor of one frame: every pixel of the window filled once with QPainter.
 void BM_FrameFloorQPainter(benchmark::State& state) {
