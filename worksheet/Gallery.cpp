@@ -159,8 +159,10 @@ void Gallery::dataLoaded(rt::Event& e) {
         return;
     }
     clearCards();
-    const json& list = parsed.value;
-    for (size_t i = 0; i < list.size(); ++i) buatCard(list[i], static_cast<int>(i));
+    // Each story moves into its card: the list and the cards' copies are never held at once.
+    json& list = parsed.value;
+    m_cards.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i) buatCard(std::move(list[i]), static_cast<int>(i));
     const int perPage = col * row;
     totalPage = static_cast<int>((list.size() + perPage - 1) / perPage);
     pageIndex = 0;
@@ -177,7 +179,7 @@ void Gallery::dataLoadError(rt::Event& e) {
 
 // ---- cards ---------------------------------------------------------------------------
 
-void Gallery::buatCard(const json& story, int i) {
+void Gallery::buatCard(json story, int i) {
     auto* lib = rt::Runtime::current() ? rt::Runtime::current()->library() : nullptr;
     auto* into = container();
     if (!lib || !into) return;
@@ -192,8 +194,8 @@ void Gallery::buatCard(const json& story, int i) {
 
     Card entry;
     entry.card = card;
-    if (story.is_object()) entry.dataCerita = story;
     CoverAddress cover = coverAddress(m_clip.settings().serverBase, story);
+    if (story.is_object()) entry.dataCerita = std::move(story);
     entry.coverUrl = cover.url;
     auto* holder = card->childByName("imgCover");
     if (holder)
@@ -467,7 +469,6 @@ void Gallery::clearCards() {
     });
     for (auto& entry : m_cards) {
         entry.card->unbind(rt::ev::tap, "bukaDetail");
-        entry.card->removeFromParent();
         // A cover still on its way lands nowhere, but its load counts until it ends.
         if (entry.loader) {
             auto* l = entry.loader.get();
@@ -484,6 +485,9 @@ void Gallery::clearCards() {
             m_leftover.push_back(std::move(entry.loader));
         }
     }
+    // The last card first: each leaves the end of the container's children, which costs
+    // nothing to take away (from the front, the rest would move up, for every card).
+    for (auto it = m_cards.rbegin(); it != m_cards.rend(); ++it) it->card->removeFromParent();
     m_cards.clear();
     m_loading.clear();
     m_centre = 0;

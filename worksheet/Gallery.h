@@ -55,7 +55,7 @@ public:
     void dataLoaded(rt::Event& complete);
     void dataLoadError(rt::Event& failure);
     // Cards and covers.
-    void buatCard(const nlohmann::json& story, int index);
+    void buatCard(nlohmann::json story, int index);
     void coverLoaded(rt::Event& complete);
     void coverError(rt::Event& failure);
     // Page dots.

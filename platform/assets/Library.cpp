@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/display/Widgets.h"
@@ -167,6 +168,7 @@ void Library::addDocument(const json& doc, const std::string& source) {
             m_rootObjects.push_back(placed);
         }
     m_timelines.clear();
+    m_recipes.clear();
 }
 
 void Library::registerClass(const std::string& symbol, ClipClass make) {
@@ -216,8 +218,14 @@ std::shared_ptr<Timeline> Library::buildTimeline(const json& spec) const {
                     m.alpha = num(k, "alpha", num(o, "alpha", 1));
                     p.motion.push_back(m);
                 }
-            json objSpec = o;
-            p.make = [this, objSpec] { return build(objSpec); };
+            // Read once, on the first instance; every later one is made from the recipe.
+            p.make = [this, objSpec = o, recipe = std::shared_ptr<const Recipe>()]() mutable {
+                if (!recipe) {
+                    recipe = prepare(objSpec);
+                    objSpec = json();
+                }
+                return instantiate(*recipe);
+            };
             t->totalFrames = std::max(t->totalFrames, to);
             t->placements.push_back(std::move(p));
         }
@@ -262,6 +270,130 @@ std::shared_ptr<const QImage> Library::image(const std::string& file) const {
     return img;
 }
 
+namespace {
+// The placement values an object's description may set; unset ones keep the object's.
+struct Common {
+    std::optional<std::string> name;
+    std::optional<double> x, y, scale, scaleX, scaleY, rotation, alpha;
+    std::optional<bool> visible, mouseEnabled, mouseChildren, handCursor;
+};
+
+Common commonOf(const json& spec) {
+    Common c;
+    if (spec.contains("name") && spec["name"].is_string()) c.name = spec["name"].get<std::string>();
+    auto number = [&](const char* key, std::optional<double>& out) {
+        auto it = spec.find(key);
+        if (it != spec.end() && it->is_number()) out = it->get<double>();
+    };
+    auto boolean = [&](const char* key, std::optional<bool>& out) {
+        auto it = spec.find(key);
+        if (it != spec.end() && it->is_boolean()) out = it->get<bool>();
+    };
+    number("x", c.x);
+    number("y", c.y);
+    number("scale", c.scale);
+    number("scaleX", c.scaleX);
+    number("scaleY", c.scaleY);
+    number("rotation", c.rotation);
+    number("alpha", c.alpha);
+    boolean("visible", c.visible);
+    boolean("mouseEnabled", c.mouseEnabled);
+    boolean("mouseChildren", c.mouseChildren);
+    boolean("handCursor", c.handCursor);
+    return c;
+}
+
+void applyCommon(DisplayObject& o, const Common& c) {
+    if (c.name) o.name = *c.name;
+    if (c.x) o.x = *c.x;
+    if (c.y) o.y = *c.y;
+    if (c.scale && *c.scale != 0) o.scaleX = o.scaleY = *c.scale;
+    if (c.scaleX) o.scaleX = *c.scaleX;
+    if (c.scaleY) o.scaleY = *c.scaleY;
+    if (c.rotation) o.rotation = *c.rotation;
+    if (c.alpha) o.alpha = *c.alpha;
+    if (c.visible) o.visible = *c.visible;
+    if (c.mouseEnabled) o.mouseEnabled = *c.mouseEnabled;
+    if (c.mouseChildren) o.mouseChildren = *c.mouseChildren;
+    if (c.handCursor) o.handCursor = *c.handCursor;
+}
+
+// A text field's description, style merged in.
+struct TextSetup {
+    TextFormat format;
+    double w = 200, h = 30;  // px
+    bool multiline = false, wrap = false, editable = false, selectable = false;
+    bool border = false, wheel = false;
+    std::optional<uint32_t> borderColour, backgroundColour;
+    int maxChars = 0;
+    QString placeholder;
+    double fit = 0;  // px, the smallest size the text is fitted down to
+    QString text;
+};
+
+TextSetup textSetupOf(const json& t) {
+    TextSetup s;
+    TextFormat& f = s.format;
+    f.font = str(t, "font", f.font);
+    f.size = num(t, "size", f.size);
+    if (t.contains("colour")) f.colour = parseColour(t["colour"]);
+    f.bold = flag(t, "bold", false);
+    f.italic = flag(t, "italic", false);
+    f.align = str(t, "align", "left");
+    f.leading = num(t, "leading", 0);
+    s.w = num(t, "w", 200);
+    s.h = num(t, "h", f.size * 1.5);
+    s.multiline = flag(t, "multiline", false);
+    s.wrap = flag(t, "wrap", false);
+    s.editable = flag(t, "editable", false);
+    s.selectable = flag(t, "selectable", s.editable);
+    s.border = flag(t, "border", false);
+    if (t.contains("borderColour")) s.borderColour = parseColour(t["borderColour"]);
+    if (t.contains("backgroundColour")) s.backgroundColour = parseColour(t["backgroundColour"]);
+    s.maxChars = static_cast<int>(num(t, "maxChars", 0));
+    s.placeholder = QString::fromStdString(str(t, "placeholder"));
+    s.fit = num(t, "fit", 0);
+    s.wheel = flag(t, "wheel", false);
+    s.text = QString::fromStdString(str(t, "text"));
+    return s;
+}
+
+std::shared_ptr<TextField> makeText(const TextSetup& s) {
+    auto tf = std::make_shared<TextField>();
+    tf->setFormat(s.format);
+    tf->setBoxSize(s.w, s.h);
+    tf->setMultiline(s.multiline);
+    tf->setWordWrap(s.wrap);
+    tf->setEditable(s.editable);
+    tf->selectable = s.selectable;
+    tf->border = s.border;
+    if (s.borderColour) tf->borderColour = *s.borderColour;
+    tf->background = s.backgroundColour.has_value();
+    if (s.backgroundColour) tf->backgroundColour = *s.backgroundColour;
+    tf->maxChars = s.maxChars;
+    tf->placeholder = s.placeholder;
+    tf->setFitFloor(s.fit);
+    tf->wheelScrolls = s.wheel;
+    tf->mouseEnabled = tf->editable() || tf->selectable || tf->wheelScrolls;
+    tf->setText(s.text);
+    tf->setScrollV(1);
+    return tf;
+}
+}  // namespace
+
+struct Library::Recipe {
+    enum class Kind { Use, Shape, Sprite, Text, InlineClip, FromSpec };
+    Kind kind = Kind::FromSpec;
+    json spec;                  // FromSpec: the description it is built from
+    std::string symbol;         // Use
+    bool hasDrawing = false;
+    Graphics drawing;           // Shape, Sprite, InlineClip, a symbol's clip
+    TextSetup text;             // Text
+    std::shared_ptr<const Timeline> timeline;  // InlineClip, shared by its instances
+    std::vector<std::shared_ptr<const Recipe>> children;
+    Common common;
+};
+
 ObjPtr Library::make(const std::string& symbol) const {
     if (!m_symbols.contains(symbol)) throw std::runtime_error("no symbol \"" + symbol + "\"");
     const json& spec = m_symbols.at(symbol);
@@ -272,7 +404,13 @@ ObjPtr Library::make(const std::string& symbol) const {
         clip->start();
         return clip;
     }
-    return build(spec);
+    return instantiate(symbolRecipe(symbol));
+}
+
+const Library::Recipe& Library::symbolRecipe(const std::string& symbol) const {
+    auto it = m_recipes.find(symbol);
+    if (it == m_recipes.end()) it = m_recipes.emplace(symbol, prepare(m_symbols.at(symbol))).first;
+    return *it->second;
 }
 
 std::shared_ptr<Clip> Library::makeClip(const std::string& symbol) const {
@@ -280,75 +418,88 @@ std::shared_ptr<Clip> Library::makeClip(const std::string& symbol) const {
     std::shared_ptr<Clip> clip = cls != m_classes.end() ? cls->second()
                                                         : std::make_shared<Clip>();
     clip->setTimeline(timelineOf(symbol));
-    const json& spec = m_symbols.at(symbol);
-    if (spec.contains("draw")) drawInto(clip->graphics(), spec["draw"]);
-    applyCommon(*clip, spec);
+    // The clip's own drawing and placement values, read once per symbol.
+    const std::string key = "clip:" + symbol;
+    auto it = m_recipes.find(key);
+    if (it == m_recipes.end()) {
+        const json& spec = m_symbols.at(symbol);
+        auto r = std::make_shared<Recipe>();
+        r->hasDrawing = spec.contains("draw");
+        if (r->hasDrawing) drawInto(r->drawing, spec["draw"]);
+        r->common = commonOf(spec);
+        it = m_recipes.emplace(key, std::move(r)).first;
+    }
+    const Recipe& r = *it->second;
+    if (r.hasDrawing) {
+        if (clip->graphics().empty())
+            clip->graphics() = r.drawing;
+        else
+            drawInto(clip->graphics(), m_symbols.at(symbol)["draw"]);
+    }
+    applyCommon(*clip, r.common);
     return clip;
 }
 
-void Library::applyCommon(DisplayObject& o, const json& spec) const {
-    if (spec.contains("name") && spec["name"].is_string()) o.name = spec["name"];
-    o.x = num(spec, "x", o.x);
-    o.y = num(spec, "y", o.y);
-    double s = num(spec, "scale", 0);
-    if (s != 0) o.scaleX = o.scaleY = s;
-    o.scaleX = num(spec, "scaleX", o.scaleX);
-    o.scaleY = num(spec, "scaleY", o.scaleY);
-    o.rotation = num(spec, "rotation", o.rotation);
-    o.alpha = num(spec, "alpha", o.alpha);
-    o.visible = flag(spec, "visible", o.visible);
-    o.mouseEnabled = flag(spec, "mouseEnabled", o.mouseEnabled);
-    o.mouseChildren = flag(spec, "mouseChildren", o.mouseChildren);
-    o.handCursor = flag(spec, "handCursor", o.handCursor);
-}
+ObjPtr Library::build(const json& spec) const { return instantiate(*prepare(spec)); }
 
-namespace {
-std::shared_ptr<TextField> makeText(const json& t) {
-    auto tf = std::make_shared<TextField>();
-    TextFormat f;
-    f.font = str(t, "font", f.font);
-    f.size = num(t, "size", f.size);
-    if (t.contains("colour")) f.colour = parseColour(t["colour"]);
-    f.bold = flag(t, "bold", false);
-    f.italic = flag(t, "italic", false);
-    f.align = str(t, "align", "left");
-    f.leading = num(t, "leading", 0);
-    tf->setFormat(f);
-    tf->setBoxSize(num(t, "w", 200), num(t, "h", f.size * 1.5));
-    tf->setMultiline(flag(t, "multiline", false));
-    tf->setWordWrap(flag(t, "wrap", false));
-    tf->setEditable(flag(t, "editable", false));
-    tf->selectable = flag(t, "selectable", tf->editable());
-    tf->border = flag(t, "border", false);
-    if (t.contains("borderColour")) tf->borderColour = parseColour(t["borderColour"]);
-    tf->background = t.contains("backgroundColour");
-    if (tf->background) tf->backgroundColour = parseColour(t["backgroundColour"]);
-    tf->maxChars = static_cast<int>(num(t, "maxChars", 0));
-    tf->placeholder = QString::fromStdString(str(t, "placeholder"));
-    tf->setFitFloor(num(t, "fit", 0));
-    tf->wheelScrolls = flag(t, "wheel", false);
-    tf->mouseEnabled = tf->editable() || tf->selectable || tf->wheelScrolls;
-    tf->setText(str(t, "text"));
-    tf->setScrollV(1);
-    return tf;
-}
-}  // namespace
-
-ObjPtr Library::build(const json& spec) const {
-    std::string kind = str(spec, "kind", "sprite");
-    ObjPtr o;
+std::shared_ptr<const Library::Recipe> Library::prepare(const json& spec) const {
+    using K = Recipe::Kind;
+    auto r = std::make_shared<Recipe>();
+    const std::string kind = str(spec, "kind", "sprite");
+    bool clipKind = kind == "clip";
     if (kind == "use") {
-        o = make(str(spec, "symbol"));
-    } else if (kind == "shape") {
-        o = std::make_shared<Shape>();
-        drawInto(o->graphics(), spec.value("draw", json::array()));
-    } else if (kind == "sprite") {
-        o = std::make_shared<Sprite>();
-        drawInto(o->graphics(), spec.value("draw", json::array()));
+        r->kind = K::Use;
+        r->symbol = str(spec, "symbol");
+        auto it = m_symbols.find(r->symbol);
+        clipKind = m_classes.count(r->symbol) ||
+                   (it != m_symbols.end() && str(*it, "kind") == "clip");
+    } else if (kind == "shape" || kind == "sprite") {
+        r->kind = kind == "shape" ? K::Shape : K::Sprite;
+        r->hasDrawing = true;
+        drawInto(r->drawing, spec.value("draw", json::array()));
     } else if (kind == "text") {
         json style = m_textStyles.value(str(spec, "style", "default"), json::object());
-        o = makeText(merged(style, spec));
-    } else if (kind == "button") {
+        r->kind = K::Text;
+        r->text = textSetupOf(merged(style, spec));
+    } else if (kind == "clip" && !spec.contains("symbol")) {
+        r->kind = K::InlineClip;
+        r->timeline = buildTimeline(spec);
+        r->hasDrawing = true;
+        drawInto(r->drawing, spec.value("draw", json::array()));
+    } else if (kind == "button" || kind == "clip" || kind == "kit" || kind == "image") {
+        r->kind = K::FromSpec;
+        r->spec = spec;
+    } else {
+        throw std::runtime_error("unknown object kind \"" + kind + "\"");
+    }
+    if (spec.contains("children") && !clipKind)
+        for (auto& c : spec["children"]) r->children.push_back(prepare(c));
+    r->common = commonOf(spec);
+    return r;
+}
+
+ObjPtr Library::instantiate(const Recipe& r) const {
+    using K = Recipe::Kind;
+    ObjPtr o;
+    switch (r.kind) {
+        case K::Use: o = make(r.symbol); break;
+        case K::Shape: o = std::make_shared<Shape>(); break;
+        case K::Sprite: o = std::make_shared<Sprite>(); break;
+        case K::Text: o = makeText(r.text); break;
+        case K::InlineClip: o = std::make_shared<Clip>(r.timeline); break;
+        case K::FromSpec: o = buildFromSpec(r.spec); break;
+    }
+    if (r.hasDrawing) o->graphics() = r.drawing;
+    if (o->kind() != DisplayObject::Kind::Clip)
+        for (auto& c : r.children) o->addChild(instantiate(*c));
+    applyCommon(*o, r.common);
+    return o;
+}
+
+ObjPtr Library::buildFromSpec(const json& spec) const {
+    std::string kind = str(spec, "kind", "sprite");
+    ObjPtr o;
+    if (kind == "button") {
         json style = merged(m_buttonStyles.value(str(spec, "style", "default"), json::object()),
                             spec);
         auto b = std::make_shared<Button>();
@@ -378,20 +529,14 @@ ObjPtr Library::build(const json& spec) const {
             json tspec = {{"text", caption}, {"size", size}, {"bold", flag(style, "bold", true)},
                           {"align", "center"}, {"w", w}, {"h", size * 1.45},
                           {"colour", style.value("textColour", json("#FFFFFF"))}};
-            auto label = makeText(tspec);
+            auto label = makeText(textSetupOf(tspec));
             label->name = "label";
             label->y = (h - size * 1.45) / 2;
             b->addChild(label);
         }
         o = b;
     } else if (kind == "clip") {
-        if (spec.contains("symbol")) {
-            o = makeClip(str(spec, "symbol"));
-        } else {
-            auto c = std::make_shared<Clip>(buildTimeline(spec));
-            drawInto(c->graphics(), spec.value("draw", json::array()));
-            o = c;
-        }
+        o = makeClip(str(spec, "symbol"));
     } else if (kind == "kit") {
         o = std::make_shared<LearningKit>();
     } else if (kind == "image") {
@@ -404,9 +549,6 @@ ObjPtr Library::build(const json& spec) const {
     } else {
         throw std::runtime_error("unknown object kind \"" + kind + "\"");
     }
-    if (spec.contains("children") && o->kind() != DisplayObject::Kind::Clip)
-        for (auto& c : spec["children"]) o->addChild(build(c));
-    applyCommon(*o, spec);
     return o;
 }
 

@@ -50,9 +50,17 @@ public:
     // clip, image, use).
     ObjPtr build(const nlohmann::json& spec) const;
 
+    // An object's description read once: what every instance of it is made from.
+    struct Recipe;
+
 private:
     std::shared_ptr<Timeline> buildTimeline(const nlohmann::json& spec) const;
-    void applyCommon(DisplayObject& o, const nlohmann::json& spec) const;
+    std::shared_ptr<const Recipe> prepare(const nlohmann::json& spec) const;
+    // The recipe of a symbol, read on first use.
+    const Recipe& symbolRecipe(const std::string& symbol) const;
+    ObjPtr instantiate(const Recipe& r) const;
+    // The kinds made from their JSON each time (buttons, symbol clips, the kit, images).
+    ObjPtr buildFromSpec(const nlohmann::json& spec) const;
 
     std::string m_folder;
     double m_stageW = 1280, m_stageH = 720;
@@ -64,6 +72,7 @@ private:
     std::map<std::string, ClipClass> m_classes;
     mutable std::map<std::string, std::shared_ptr<const Timeline>> m_timelines;
     mutable std::map<std::string, std::shared_ptr<const QImage>> m_images;
+    mutable std::map<std::string, std::shared_ptr<const Recipe>> m_recipes;
 };
 
 // Parses "#RRGGBB" or "0xRRGGBB".

@@ -126,6 +126,10 @@ void Clip::applyMotion(const Placement& p, DisplayObject& o, int frame) {
 void Clip::show(int frame) {
     const auto& placements = m_timeline->placements;
     // Objects whose span does not hold the new frame leave; those that enter it are made.
+    // The ones that left live until the new ones are made, so that an object of the new
+    // frame never takes the place in memory of the one it follows (code that kept a raw
+    // pointer to the old one cannot mistake the new one for it).
+    std::vector<ObjPtr> left;
     for (size_t i = 0; i < placements.size(); ++i) {
         const auto& p = placements[i];
         bool inSpan = frame >= p.from && frame <= p.to;
@@ -133,6 +137,7 @@ void Clip::show(int frame) {
             ObjPtr gone = std::move(m_placed[i]);
             m_placed[i] = nullptr;
             removeChild(gone.get());
+            left.push_back(std::move(gone));
         }
     }
     m_frame = frame;
@@ -160,6 +165,7 @@ void Clip::show(int frame) {
             applyMotion(p, *m_placed[i], frame);
         }
     }
+    left.clear();
     if (s_observer) s_observer->frameShown(*this, frame);
     auto it = m_scripts.find(frame);
     if (it != m_scripts.end()) {

@@ -68,9 +68,11 @@ void DisplayObject::addChildAt(std::shared_ptr<DisplayObject> child, int index) 
 }
 
 std::shared_ptr<DisplayObject> DisplayObject::removeChild(DisplayObject* child) {
-    auto it = std::find_if(m_children.begin(), m_children.end(),
-                           [&](const ObjPtr& c) { return c.get() == child; });
-    if (it == m_children.end()) return nullptr;
+    // From the top down: a child taken away is most often one of the last added.
+    auto rit = std::find_if(m_children.rbegin(), m_children.rend(),
+                            [&](const ObjPtr& c) { return c.get() == child; });
+    if (rit == m_children.rend()) return nullptr;
+    auto it = std::prev(rit.base());
     ObjPtr keep = *it;
     m_children.erase(it);
     Rect was = keep->forgetDrawn();

@@ -12,10 +12,21 @@ Graphics::Cmd cmd(Graphics::Op op, std::initializer_list<double> values) {
 }
 }  // namespace
 
+const Graphics::Recorded& Graphics::recorded() const {
+    static const Recorded nothing;
+    return m_rec ? *m_rec : nothing;
+}
+
+Graphics::Recorded& Graphics::own() {
+    if (!m_rec)
+        m_rec = std::make_shared<Recorded>();
+    else if (m_rec.use_count() > 1)
+        m_rec = std::make_shared<Recorded>(*m_rec);
+    return *m_rec;
+}
+
 void Graphics::clear() {
-    m_cmds.clear();
-    m_gradients.clear();
-    m_filledBoxes.clear();
+    m_rec.reset();
     m_bounds = Rect::none();
     m_pathBox = Rect::none();
     m_line = 0;
@@ -24,7 +35,7 @@ void Graphics::clear() {
 }
 
 void Graphics::add(Cmd c) {
-    m_cmds.push_back(c);
+    own().cmds.push_back(c);
     ++m_revision;
 }
 
@@ -46,9 +57,10 @@ void Graphics::beginFill(uint32_t rgb, double alpha) {
 
 void Graphics::beginGradientFill(Gradient g) {
     endFill();
-    m_gradients.push_back(std::move(g));
+    auto& gradients = own().gradients;
+    gradients.push_back(std::move(g));
     Cmd c = cmd(Op::GradientFill, {});
-    c.gradient = static_cast<int>(m_gradients.size()) - 1;
+    c.gradient = static_cast<int>(gradients.size()) - 1;
     add(c);
     m_filling = true;
 }
@@ -104,13 +116,13 @@ void Graphics::drawEllipse(double x, double y, double w, double h) {
 void Graphics::endFill() {
     if (!m_filling) return;
     add(cmd(Op::EndFill, {}));
-    if (m_pathBox.valid) m_filledBoxes.push_back(m_pathBox);
+    if (m_pathBox.valid) own().filledBoxes.push_back(m_pathBox);
     m_pathBox = Rect::none();
     m_filling = false;
 }
 
 bool Graphics::hits(Point p) const {
-    for (auto& r : m_filledBoxes)
+    for (auto& r : recorded().filledBoxes)
         if (r.contains(p)) return true;
     return m_pathBox.contains(p);
 }

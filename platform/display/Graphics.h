@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,9 @@ public:
     void drawEllipse(double x, double y, double w, double h);
     void endFill();
 
-    bool empty() const { return m_cmds.empty(); }
-    const std::vector<Cmd>& commands() const { return m_cmds; }
-    const std::vector<Gradient>& gradients() const { return m_gradients; }
+    bool empty() const { return !m_rec || m_rec->cmds.empty(); }
+    const std::vector<Cmd>& commands() const { return recorded().cmds; }
+    const std::vector<Gradient>& gradients() const { return recorded().gradients; }
     // The area covered by the drawing, strokes included; Rect::none() when empty.
     Rect bounds() const { return m_bounds; }
     // Whether the point lies inside a filled part of the drawing (by its shapes' boxes,
@@ -64,11 +65,18 @@ public:
     uint64_t revision() const { return m_revision; }
 
 private:
+    // What was recorded. A copy of a Graphics shares it (many instances of one symbol
+    // draw the same) until one of them records more.
+    struct Recorded {
+        std::vector<Cmd> cmds;
+        std::vector<Gradient> gradients;
+        std::vector<Rect> filledBoxes;
+    };
+    const Recorded& recorded() const;
+    Recorded& own();
     void add(Cmd c);
     void grow(double x, double y, double w, double h);
-    std::vector<Cmd> m_cmds;
-    std::vector<Gradient> m_gradients;
-    std::vector<Rect> m_filledBoxes;
+    std::shared_ptr<Recorded> m_rec;  // none until something is recorded
     Rect m_bounds;
     Rect m_pathBox;
     double m_line = 0;

@@ -231,7 +231,11 @@ int TextField::bottomScrollV() const {
     return std::min(numLines(), m_scrollV + visibleLines() - 1);
 }
 
-void TextField::setScrollV(int line) { m_scrollV = std::clamp(line, 1, maxScrollV()); }
+// The first line needs no layout (maxScrollV() is 1 at least): a text set and not yet
+// drawn or measured is laid out when it is.
+void TextField::setScrollV(int line) {
+    m_scrollV = line <= 1 ? 1 : std::clamp(line, 1, maxScrollV());
+}
 
 double TextField::scrollOffsetY() const {
     const auto& ls = lines();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/assets/Library.h"
+#include "platform/display/Widgets.h"
 #include "tests/platform/MiniPlayer.h"
 
 namespace {
@@ -162,6 +163,42 @@ TEST(Library, AClipFilledFromTwoFilesHasTheObjectsOfBoth) {
         EXPECT_EQ(t->placements[0].name, "a");  // the full definition's objects lie lowest
         EXPECT_THROW(lib.addDocument(full, "again"), std::runtime_error);
     }
+}
+
+// Instances of one symbol are made from what the library read once: each must still be an
+// object of its own, whose drawing and texts change without touching the other's.
+TEST(Library, InstancesOfOneSymbolChangeIndependently) {
+    ensureQtApp();
+    rt::Library lib;
+    lib.addDocument({{"symbols", {{"card", {{"kind", "clip"}, {"frames", 1}, {"objects", {
+        {{"kind", "shape"}, {"name", "face"}, {"draw", {{"fill", "#FF0000"}, {"rect", 0, 0, 10, 10}}}},
+        {{"kind", "clip"}, {"name", "holder"}, {"x", 4}, {"frames", 2},
+         {"draw", {{"fill", "#00FF00"}, {"circle", 5, 5, 5}}}},
+        {{"kind", "text"}, {"name", "title"}, {"text", "Judul"}, {"w", 40}, {"fit", 8}}}}}}}}},
+                    "cards");
+    auto a = lib.make("card"), b = lib.make("card");
+    auto* faceA = a->childByName("face");
+    auto* faceB = b->childByName("face");
+    ASSERT_TRUE(faceA && faceB);
+    faceA->graphics().beginFill(0x0000FF);
+    faceA->graphics().drawRect(20, 0, 10, 10);
+    faceA->graphics().endFill();
+    EXPECT_TRUE(faceA->graphics().hits({25, 5}));
+    EXPECT_FALSE(faceB->graphics().hits({25, 5}));
+    EXPECT_EQ(faceB->graphics().commands().size(), 3u);  // fill, rect, end
+    EXPECT_DOUBLE_EQ(faceB->getBounds(b.get()).w, 10);
+    b->childByName("holder")->graphics().clear();
+    EXPECT_FALSE(a->childByName("holder")->graphics().empty());
+    EXPECT_EQ(static_cast<rt::Clip*>(a->childByName("holder"))->totalFrames(), 2);
+    EXPECT_DOUBLE_EQ(a->childByName("holder")->x, 4);
+    auto* titleA = dynamic_cast<rt::TextField*>(a->childByName("title"));
+    auto* titleB = dynamic_cast<rt::TextField*>(b->childByName("title"));
+    ASSERT_TRUE(titleA && titleB);
+    titleA->setText("Sebuah judul yang panjang sekali");
+    EXPECT_EQ(titleB->text(), "Judul");
+    EXPECT_LT(titleA->shownSize(), titleB->shownSize());
+    EXPECT_TRUE(titleA->elided());
+    EXPECT_FALSE(titleB->elided());
 }
 
 }  // namespace
