@@ -198,14 +198,15 @@ void BM_Frame(benchmark::State& state, const char* command, int ticks) {
     };
     frame();
     pixels = 0;
+    const int start = s.root().currentFrame();  // where each run of the screen begins
     const double cpu0 = cpuSeconds();
     for (auto _ : state) {
         oneTick(s);
         frame();
         ++frames;
-        if (s.root().currentLabel() == "menu" && std::string(command) == "tick 1") {
+        if (s.root().currentLabel() == "menu") {
             state.PauseTiming();
-            s.command("play 303");  // the title animation again
+            s.command("play " + std::to_string(start));  // the same screen again
             state.ResumeTiming();
         }
     }
@@ -221,8 +222,8 @@ BENCHMARK_CAPTURE(BM_Frame, materi_particles, "goto materi", 303)
 BENCHMARK_CAPTURE(BM_Frame, opening_scene, "tick 1", 60)
     ->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The same frame drawn in full and afresh, as the window drew every frame before it kept
-// what was still: the whole stage painted after each tick, nothing kept.
+// The same frame drawn in full and afresh: the whole stage painted after each tick, nothing
+// kept.
 void BM_FrameFull(benchmark::State& state, const char* command, int ticks) {
     auto s = busyScreen(command, ticks);
     rt::Renderer r;

@@ -26,5 +26,6 @@ inline std::string builtVideoFile() {
 
 // Seconds of the example video, by its own metadata.
 inline double builtVideoSeconds() {
-    return rt::probeMedia(builtVideoFile()).duration;
+    static const double seconds = rt::probeMedia(builtVideoFile()).duration;  // read once
+    return seconds;
 }

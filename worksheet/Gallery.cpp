@@ -58,9 +58,17 @@ rt::DisplayObject* Gallery::dots() const {
     return m_clip.obj("mcDotContainer");
 }
 
+// The picture inside a card's cover holder, if the card has one.
+rt::Bitmap* Gallery::coverPicture(Card& entry) {
+    auto* holder = entry.card->childByName("imgCover");
+    return holder && holder->numChildren() > 0
+               ? dynamic_cast<rt::Bitmap*>(holder->children().front().get())
+               : nullptr;
+}
+
 Gallery::Card* Gallery::cardOf(const rt::EventDispatcher* target) {
     for (auto& c : m_cards)
-        if (c.card.get() == target || (c.loader && c.loader.get() == target)) return &c;
+        if (c.card.get() == target) return &c;
     return nullptr;
 }
 
@@ -231,10 +239,7 @@ void Gallery::coverLoaded(rt::Event& e) {
     const Card::Cover got = entry.loading;
     entry.loading = Card::Cover::None;
     auto* image = std::any_cast<std::shared_ptr<const QImage>>(&e.data);
-    auto* holder = entry.card->childByName("imgCover");
-    auto* picture = holder && holder->numChildren() > 0
-                        ? dynamic_cast<rt::Bitmap*>(holder->children().front().get())
-                        : nullptr;
+    rt::Bitmap* picture = coverPicture(entry);
     if (image && *image && !(*image)->isNull() && picture) {
         const QImage& full = **image;
         const int w = got == Card::Cover::Small ? kCoverSmallW : kCoverKeepW;
@@ -333,10 +338,7 @@ void Gallery::startCover(int i) {
 }
 
 void Gallery::keepSmall(Card& entry) {
-    auto* holder = entry.card->childByName("imgCover");
-    auto* picture = holder && holder->numChildren() > 0
-                        ? dynamic_cast<rt::Bitmap*>(holder->children().front().get())
-                        : nullptr;
+    rt::Bitmap* picture = coverPicture(entry);
     if (!picture || !picture->image) return;
     picture->image = std::make_shared<const QImage>(picture->image->scaled(
         kCoverSmallW, kCoverSmallH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));

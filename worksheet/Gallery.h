@@ -11,6 +11,10 @@
 #include "platform/core/Events.h"
 #include "platform/display/DisplayObject.h"
 
+namespace rt {
+class Bitmap;
+}
+
 namespace worksheet {
 
 class McLkpd;
@@ -94,6 +98,7 @@ private:
     rt::DisplayObject* dots() const;
     std::shared_ptr<rt::DisplayObject> stage() const;
     Card* cardOf(const rt::EventDispatcher* target);
+    static rt::Bitmap* coverPicture(Card& entry);
     // A report of a list request that is no longer the one under way.
     bool fromOtherRequest(const rt::Event& e) const;
     // Only the pages in view and their neighbours are drawn: a list of a thousand stories

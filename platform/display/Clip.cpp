@@ -176,10 +176,4 @@ void Clip::show(int frame) {
     }
 }
 
-void collectClips(DisplayObject& root, std::vector<std::shared_ptr<Clip>>& out) {
-    if (root.kind() == DisplayObject::Kind::Clip)
-        out.push_back(std::static_pointer_cast<Clip>(root.shared_from_this()));
-    for (auto& c : root.children()) collectClips(*c, out);
-}
-
 }  // namespace rt

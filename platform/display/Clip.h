@@ -130,7 +130,5 @@ private:
     static inline uint64_t s_ticks = 0;
 };
 
-// Every clip in a subtree, parents before children, in drawing order.
-void collectClips(DisplayObject& root, std::vector<std::shared_ptr<Clip>>& out);
 
 }  // namespace rt

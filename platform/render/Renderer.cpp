@@ -283,10 +283,6 @@ struct PaintContext {
     double pixelRatio = 1;  // device pixels to a window pixel
 };
 
-// Pictures larger than this share of the window are drawn afresh: they would cost more
-// memory than they save.
-constexpr double kMaxCacheWindows = 2.0;
-
 // The object's own drawing (its vector drawing, and the text of a text field) into the
 // painter whose transform and opacity are the object's.
 // With `cache`, a text is filled from its kept glyph outlines where it can be.
@@ -314,10 +310,13 @@ bool paintCached(QPainter& p, const DisplayObject& o, const QTransform& own, dou
     QRect px = QRect(QPoint(int(std::floor(box.x)) - 2, int(std::floor(box.y)) - 2),
                      QPoint(int(std::ceil(box.right())) + 1, int(std::ceil(box.bottom())) + 1))
                    .intersected(ctx.window);
-    if (px.isEmpty()) return true;  // wholly outside the window
-    if (double(px.width()) * px.height() >
-        kMaxCacheWindows * ctx.window.width() * ctx.window.height())
-        return false;
+    if (px.isEmpty()) {  // wholly outside the window: its picture is let go until it is back
+        if (auto& kept = o.drawingCache()) {
+            kept->image = QImage();
+            kept->key = 0;
+        }
+        return true;
+    }
     // The picture holds for the same content, opacity, scale and turn, the same position
     // within a pixel and the same part of it inside the window.
     const double fx = own.dx() - std::floor(own.dx()), fy = own.dy() - std::floor(own.dy());

@@ -37,18 +37,14 @@ void Control::push(const std::string& path, Override o) {
 }
 
 std::optional<Override> Control::take(const std::string& path) {
-    std::lock_guard lock(m_mutex);
-    auto it = m_next.find(path);
-    if (it == m_next.end() || it->second.empty()) return std::nullopt;
-    Override o = it->second.front();
-    if (--it->second.front().times <= 0) it->second.pop_front();
-    return o;
+    return takeIf(path, {});
 }
 
 std::optional<Override> Control::takeIf(const std::string& path, const std::string& mode) {
     std::lock_guard lock(m_mutex);
     auto it = m_next.find(path);
-    if (it == m_next.end() || it->second.empty() || it->second.front().mode != mode)
+    if (it == m_next.end() || it->second.empty() ||
+        (!mode.empty() && it->second.front().mode != mode))
         return std::nullopt;
     Override o = it->second.front();
     if (--it->second.front().times <= 0) it->second.pop_front();

@@ -49,7 +49,7 @@ class Control {
 public:
     void push(const std::string& path, Override o);
     std::optional<Override> take(const std::string& path);
-    // Takes the path's next entry only when it has the given mode.
+    // Takes the path's next entry only when it has the given mode (any mode when empty).
     std::optional<Override> takeIf(const std::string& path, const std::string& mode);
     // Forgets every entry and releases every stall.
     void reset();

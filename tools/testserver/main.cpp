@@ -336,7 +336,7 @@ private:
         logRequest(req, in);
         auto o = m_control.take(path);
         if (!o) return endpoint(in, req, res);
-        if (o->mode == "drop" || o->mode == "dropAfterRead") return ts::dropConnection(req);
+        if (o->mode == "dropAfterRead") return ts::dropConnection(req);
         if (o->mode == "stall") {
             m_control.stall(req);
             return ts::dropConnection(req);

@@ -578,7 +578,7 @@ public:
         title->alpha = in;
         subtitle->alpha = ramp(t - sc.start, 1.0, 2.0);
         tag->visible = !isTitle;
-        tag->setText(part);
+        if (tag->text() != QString::fromStdString(part)) tag->setText(part);
         tag->alpha = in;
         rt::Graphics& b = band->graphics();
         if (isTitle) {
@@ -594,11 +594,13 @@ public:
         note->visible = false;
         if (part == "Resolusi" && u > 0.5) {
             note->visible = true;
-            note->setText("Bertahun-tahun kemudian...");
+            const QString years = QString::fromUtf8("Bertahun-tahun kemudian...");
+            if (note->text() != years) note->setText(years);
             note->alpha = ramp(u, 0.5, 0.56) * (1 - ramp(u, 0.8, 0.86));
         } else if (part == "Koda" && u > 0.35) {
             note->visible = true;
-            note->setText("\u201CAlam yang kita jaga akan menjaga kita.\u201D");
+            const QString message = QString::fromUtf8("\u201CAlam yang kita jaga akan menjaga kita.\u201D");
+            if (note->text() != message) note->setText(message);
             note->alpha = ramp(u, 0.35, 0.45);
         }
         if (note->visible) {
