@@ -269,20 +269,28 @@ Rect TextField::caretRect() const {
     return Rect::of(x, line.y() - scrollOffsetY(), 1, line.height());
 }
 
-Rect TextField::inkBounds() const {
-    QRectF ink;
+QPainterPath TextField::glyphOutline() const {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    const QPointF shift(-scrollOffsetX(), -scrollOffsetY());
     for (const QGlyphRun& run : layout().glyphRuns()) {
         const QRawFont font = run.rawFont();
-        const auto glyphs = run.glyphIndexes();
-        const auto at = run.positions();
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            QRectF g = font.pathForGlyph(glyphs[i]).boundingRect().translated(at[i]);
-            if (!g.isEmpty()) ink = ink.isNull() ? g : ink.united(g);
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> at = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < at.size(); ++i) {
+            QPainterPath g = font.pathForGlyph(glyphs[i]);
+            if (g.isEmpty()) continue;
+            g.translate(at[i] + shift);
+            path.addPath(g);
         }
     }
-    if (ink.isNull()) return Rect::none();
-    return Rect::of(ink.x() - scrollOffsetX(), ink.y() - scrollOffsetY(), ink.width(),
-                    ink.height());
+    return path;
+}
+
+Rect TextField::inkBounds() const {
+    const QRectF ink = glyphOutline().boundingRect();
+    if (ink.isEmpty()) return Rect::none();
+    return Rect::of(ink.x(), ink.y(), ink.width(), ink.height());
 }
 
 int TextField::positionAt(Point local) const {

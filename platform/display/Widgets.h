@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainterPath>
 #include <QString>
 #include <memory>
 #include <string>
@@ -138,8 +139,9 @@ public:
     double scrollOffsetX() const;  // px that a one-line text is moved left to show the caret
     // The caret's box in the field's coordinates (after scrolling).
     Rect caretRect() const;
-    // The box of the glyphs' outlines as laid out, in the field's coordinates (after
-    // scrolling); none for a text without ink.
+    // The glyphs' outlines as laid out, in the field's coordinates (after scrolling).
+    QPainterPath glyphOutline() const;
+    // The box of those outlines; none for a text without ink.
     Rect inkBounds() const;
     int positionAt(Point local) const;
 

@@ -178,23 +178,9 @@ const QPainterPath* textOutline(const TextField& t, DrawingCache& cache) {
         return nullptr;
     QTextLayout& layout = t.layout();
     if (layout.lineCount() > kMaxOutlineLines) return nullptr;
-    const uint64_t key = mixKey(t.contentKey(false), uint64_t(t.format().colour));
+    const uint64_t key = t.contentKey(false);
     if (cache.outlineKey == key && cache.outlineKey != 0) return &cache.outline;
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    const QPointF shift(-t.scrollOffsetX(), -t.scrollOffsetY());
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        const QRawFont font = run.rawFont();
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> at = run.positions();
-        for (qsizetype i = 0; i < glyphs.size() && i < at.size(); ++i) {
-            QPainterPath g = font.pathForGlyph(glyphs[i]);
-            if (g.isEmpty()) continue;
-            g.translate(at[i] + shift);
-            path.addPath(g);
-        }
-    }
-    cache.outline = path;
+    cache.outline = t.glyphOutline();
     cache.outlineKey = key;
     return &cache.outline;
 }
