@@ -43,6 +43,8 @@ std::shared_ptr<ParticleClip> Particles::makeClip(const char* symbol) {
     // Taps go through to the page's buttons under the particles.
     clip->mouseEnabled = false;
     clip->mouseChildren = false;
+    // It drifts and fades as a whole: its parts are put on screen from pictures.
+    clip->pictureChildren = int(clip->children().size());
     return clip;
 }
 

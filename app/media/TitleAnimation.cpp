@@ -37,6 +37,9 @@ void TitleAnimation::start() {
     baseScaleX = title.scaleX;
     baseScaleY = title.scaleY;
     title.alpha = 0;
+    // The title hops and turns as a whole: its card and words are drawn once into a
+    // picture; the shine and the stars added below move within it and are drawn each frame.
+    title.pictureChildren = int(title.children().size());
 
     shineHolder = std::make_shared<rt::Sprite>();
     title.addChild(shineHolder);

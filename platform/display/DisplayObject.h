@@ -67,6 +67,14 @@ public:
     bool mouseEnabled = true;   // the object itself can be the target of pointer input
     bool mouseChildren = true;  // its children can be targets
     bool handCursor = false;    // show the hand pointer over it
+    // For an object that moves, turns, grows or shrinks as a whole while what it holds stays
+    // as it is (a title that hops, a bubble that drifts): while it is opaque, its own drawing
+    // and its first `pictureChildren` children are drawn once into a picture a little finer
+    // than the screen needs, and the picture is put on screen under the object's transform;
+    // while it fades, each of its parts that is one layer of paint (a word, a single fill)
+    // is put on screen from a picture of its own. A picture is drawn again when what it
+    // shows changes or the object grows past it. 0: drawn as usual.
+    int pictureChildren = 0;
     // Made from the editor's timeline: removed again when its frame span is left.
     int timelineDepth = -1;
 

@@ -79,7 +79,8 @@ void maskPath(QPainterPath& out, const DisplayObject& o, const QTransform& paren
     for (auto& c : o.children()) maskPath(out, *c, t);
 }
 
-void paintGraphics(QPainter& p, const Graphics& g) {
+// With `cut` (in device pixels), each fill is cut to that outline before it is drawn.
+void paintGraphics(QPainter& p, const Graphics& g, const QPainterPath* cut = nullptr) {
     QPainterPath path;
     QBrush brush(Qt::NoBrush);
     QPen pen(Qt::NoPen);
@@ -91,6 +92,7 @@ void paintGraphics(QPainter& p, const Graphics& g) {
         p.setPen(pen);
         // Overlapping parts of one fill (a cloud of circles) stay filled.
         path.setFillRule(Qt::WindingFill);
+        if (cut) path = path.intersected(p.transform().inverted().map(*cut));
         p.drawPath(path);
         path = QPainterPath();
     };
@@ -267,13 +269,23 @@ struct PaintContext {
     bool cache = true;
     double scale = 1;       // the stage's scale into the window
     double pixelRatio = 1;  // device pixels to a window pixel
+    // A mask's outline in device pixels that the fills are cut to, instead of a clip.
+    const QPainterPath* cut = nullptr;
+    // Within a group that moves as a whole and fades: its parts may be drawn from pictures.
+    bool pictureParts = false;
 };
+
+// Whether a transform stands an object unscaled and unturned on the stage.
+bool plainOnScreen(const QTransform& own, const PaintContext& ctx) {
+    return own.m12() == 0 && own.m21() == 0 && own.m11() == ctx.scale && own.m22() == ctx.scale;
+}
 
 // The object's own drawing (its vector drawing, and the text of a text field) into the
 // painter whose transform and opacity are the object's.
 // With `cache`, a text is filled from its kept glyph outlines where it can be.
-void paintOwn(QPainter& p, const DisplayObject& o, bool caretOn, DrawingCache* cache = nullptr) {
-    if (!o.graphics().empty()) paintGraphics(p, o.graphics());
+void paintOwn(QPainter& p, const DisplayObject& o, bool caretOn, DrawingCache* cache = nullptr,
+              const QPainterPath* cut = nullptr) {
+    if (!o.graphics().empty()) paintGraphics(p, o.graphics(), cut);
     if (o.kind() == DisplayObject::Kind::Text)
         paintText(p, static_cast<const TextField&>(o), caretOn, cache);
 }
@@ -286,9 +298,7 @@ bool paintCached(QPainter& p, const DisplayObject& o, const QTransform& own, dou
     if (o.kind() == DisplayObject::Kind::Text) local = local.united(o.contentBounds());
     // Only what stands unscaled and unturned on the stage: what grows, shrinks or turns
     // changes its picture every frame, so it is drawn afresh.
-    if (!local.valid || own.m12() != 0 || own.m21() != 0 || own.m11() != ctx.scale ||
-        own.m22() != ctx.scale)
-        return false;
+    if (!local.valid || !plainOnScreen(own, ctx)) return false;
     // A screen of 1.5 device pixels to a window pixel would put the picture between
     // device pixels.
     if (ctx.pixelRatio != std::floor(ctx.pixelRatio)) return false;
@@ -338,8 +348,171 @@ bool paintCached(QPainter& p, const DisplayObject& o, const QTransform& own, dou
     return true;
 }
 
+
+// Whether what an object draws is fills only (no strokes, texts or pictures, no mask of its
+// own), so that a mask can cut its fills instead of clipping the painter.
+bool cutsWithoutClip(const DisplayObject& o) {
+    using K = DisplayObject::Kind;
+    if (o.kind() != K::Shape && o.kind() != K::Sprite && o.kind() != K::Clip) return false;
+    if (o.pictureChildren > 0) return false;
+    for (auto& c : o.graphics().commands())
+        if (c.op == Graphics::Op::Line) return false;
+    for (auto& c : o.children())
+        if (c->mask() || !cutsWithoutClip(*c)) return false;
+    return true;
+}
+
 void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, double alpha,
-                 const PaintContext& ctx) {
+                 const PaintContext& ctx, bool maskApplied = false);
+
+uint64_t matrixKey(uint64_t k, const Matrix& m) {
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) k = mixKey(k, v);
+    return k;
+}
+
+// A key of how an object and everything it holds look within its parent: what changes the
+// picture of a group. False when something in it is cut by a mask, which is placed in the
+// stage's terms and so does not move with the group.
+bool treeKey(const DisplayObject& o, bool caretOn, uint64_t& k) {
+    if (o.mask()) return false;
+    k = mixKey(k, uint64_t(o.visible) | uint64_t(o.isMask()) << 1 | uint64_t(o.kind()) << 2);
+    k = matrixKey(mixKey(k, o.alpha), o.localMatrix());
+    k = mixKey(mixKey(k, o.contentKey(caretOn)), o.graphics().revision());
+    if (o.kind() == DisplayObject::Kind::Button) {
+        auto& b = static_cast<const Button&>(o);
+        k = mixKey(k, uint64_t(b.hovered) | uint64_t(b.pressed) << 1);
+    }
+    k = mixKey(k, uint64_t(o.children().size()));
+    for (auto& c : o.children())
+        if (!treeKey(*c, caretOn, k)) return false;
+    return true;
+}
+
+// Where an object and what it holds draw, in the space `t` maps them into.
+Rect treeBox(const DisplayObject& o, const QTransform& t) {
+    Rect r = o.graphics().bounds().united(o.contentBounds());
+    r = r.valid ? fromQtRect(t.mapRect(QRectF(r.x, r.y, r.w, r.h))) : r;
+    for (auto& c : o.children())
+        if (!c->isMask()) r = r.united(treeBox(*c, toQt(c->localMatrix()) * t));
+    return r;
+}
+
+// Whether an object's own drawing is one layer of paint, which looks the same drawn with an
+// opacity or drawn opaque into a picture that is then put on screen with it: a text without
+// box, selection or caret, or one fill without strokes.
+bool paintsOneLayer(const DisplayObject& o) {
+    if (!o.children().empty()) return false;
+    if (o.kind() == DisplayObject::Kind::Text) {
+        auto& t = static_cast<const TextField&>(o);
+        return !t.background && !t.border && !t.focused() && t.preedit().isEmpty() &&
+               t.selectionEnd() <= t.selectionStart();
+    }
+    if (o.kind() != DisplayObject::Kind::Shape) return false;
+    int fills = 0;
+    for (auto& c : o.graphics().commands()) {
+        if (c.op == Graphics::Op::Line) return false;
+        if (c.op == Graphics::Op::Fill || c.op == Graphics::Op::GradientFill) ++fills;
+    }
+    return fills == 1;
+}
+
+// The step of picture scales at or above `need`: 2^(k/4 + 1/8), so that a title hopping
+// between 91 % and 109 % of its size stays within one step.
+double pictureScale(double need) {
+    return std::pow(2.0, (std::ceil(std::log2(need) * 4 - 0.5) + 0.5) / 4);
+}
+
+// Puts an object on screen through its picture: its own drawing and its first `children`
+// children, drawn in its own space at the scale its natural size
+// (its own scale 1) needs on this screen, or finer while it is drawn larger. Drawn
+// smaller, it is put on screen from a copy shrunk by steps of half an octave to the last
+// that is still at least as fine as the screen, so that a title growing out of nothing or shrinking away is not drawn
+// again each frame. The picture is put on screen with the opacity `a`: the caller sees that
+// this looks as drawing each part with it would (a group is pictured only while opaque, a
+// lone part only when its drawing is one layer). Returns how many children it drew (with
+// the object's own drawing), or -1 when the object is drawn as usual.
+int paintPicture(QPainter& p, const DisplayObject& o, const QTransform& own, double a,
+                 const PaintContext& ctx, int children) {
+    if (o.kind() == DisplayObject::Kind::Bitmap || o.kind() == DisplayObject::Kind::Video)
+        return -1;
+    const int n = std::min<int>(children, int(o.children().size()));
+    uint64_t key = mixKey(o.contentKey(ctx.caretOn), o.graphics().revision());
+    for (int i = 0; i < n; ++i)
+        if (!treeKey(*o.children()[i], ctx.caretOn, key)) return -1;
+    const double need = std::max(std::hypot(own.m11(), own.m12()),
+                                 std::hypot(own.m21(), own.m22())) * ctx.pixelRatio;
+    if (!(need > 1e-3)) return n;  // too small to show
+    const double ownScale = std::max(std::abs(o.scaleX), std::abs(o.scaleY));
+    const double natural = ownScale > 1e-3 ? need / ownScale : need;
+    auto& cache = o.drawingCache();
+    if (!cache) cache = std::make_shared<DrawingCache>();
+    const bool fits = !cache->group.isNull() && cache->groupScale >= need * (1 - 1e-9) &&
+                      cache->groupScale <= 2.5 * std::max(need, natural);
+    if (cache->groupKey != key || !fits) {
+        const double scale = pictureScale(std::max(need, natural));
+        Rect box = o.graphics().bounds().united(o.contentBounds());
+        for (int i = 0; i < n; ++i) {
+            const DisplayObject& c = *o.children()[i];
+            if (!c.isMask()) box = box.united(treeBox(c, toQt(c.localMatrix())));
+        }
+        if (!box.valid) return n;
+        // Antialiased edges reach a picture pixel past the boxes.
+        constexpr int kEdge = 2;
+        const QSize size(int(std::ceil(box.w * scale)) + 2 * kEdge,
+                         int(std::ceil(box.h * scale)) + 2 * kEdge);
+        if (size.width() > 4096 || size.height() > 4096) return -1;
+        if (cache->group.size() != size)
+            cache->group = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        cache->group.fill(Qt::transparent);
+        QPainter q(&cache->group);
+        q.setRenderHint(QPainter::Antialiasing, true);
+        q.setRenderHint(QPainter::TextAntialiasing, true);
+        const QTransform into(scale, 0, 0, scale, kEdge - box.x * scale, kEdge - box.y * scale);
+        q.setTransform(into);
+        paintOwn(q, o, ctx.caretOn);
+        PaintContext inside{ctx.caretOn, nullptr, QRect(QPoint(0, 0), size), false, scale, 1};
+        for (int i = 0; i < n; ++i) paintObject(q, *o.children()[i], into, 1, inside);
+        q.end();
+        cache->groupKey = key;
+        cache->groupScale = scale;
+        cache->groupBox = QRectF(box.x - kEdge / scale, box.y - kEdge / scale,
+                                 size.width() / scale, size.height() / scale);
+        cache->halved = QImage();
+    }
+    // Steps of a half of an octave: the copy is at most 1.42 times finer than the screen.
+    int halvings = 0;
+    while (halvings < 16 && cache->groupScale * std::pow(2.0, -0.5 * (halvings + 1)) >= need)
+        ++halvings;
+    const QImage* picture = &cache->group;
+    if (halvings > 0) {
+        if (cache->halved.isNull() || cache->halvings != halvings) {
+            const QSize size = (QSizeF(cache->group.size()) * std::pow(2.0, -0.5 * halvings))
+                                   .toSize();
+            if (size.isEmpty()) return n;
+            cache->halved = cache->group.scaled(size, Qt::IgnoreAspectRatio,
+                                                Qt::SmoothTransformation);
+            cache->halvings = halvings;
+        }
+        picture = &cache->halved;
+    }
+    const QRectF& box = cache->groupBox;
+    p.setTransform(QTransform(box.width() / picture->width(), 0, 0,
+                              box.height() / picture->height(), box.x(), box.y()) *
+                   own);
+    p.setOpacity(a);
+    // The picture's edge is a band of clear pixels, so its outline needs no smoothing of
+    // its own (sparing Qt a span for each edge pixel).
+    const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.drawImage(QPointF(0, 0), *picture);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    return n;
+}
+
+void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, double alpha,
+                 const PaintContext& ctx, bool maskApplied) {
     const bool caretOn = ctx.caretOn;
     const QRegion* area = ctx.area;
     if (!drawn(o, alpha)) return;
@@ -349,7 +522,9 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
         if (r.drawn && (!r.tree.valid || !area->intersects(toPixels(r.tree)))) return;
     }
     bool clipped = false;
-    if (o.mask()) {
+    PaintContext cutting;
+    QPainterPath cut;
+    if (o.mask() && !maskApplied) {
         // The mask may sit anywhere in the tree: place it by its own global transform
         // followed by the stage's mapping to the device, recovered from `parent`.
         const DisplayObject* m = o.mask();
@@ -358,13 +533,43 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
         QTransform maskParent = m->parent() ? toQt(m->parent()->globalMatrix()) : QTransform();
         QPainterPath clip;
         maskPath(clip, *m, maskParent * base);
+        if (!ctx.cut && cutsWithoutClip(o)) {
+            // Fills only: cut to the mask's outline, which spares a clip (costly when
+            // the mask is turned, as a shine over a hopping title is).
+            cut = std::move(clip);
+            cutting = ctx;
+            cutting.cut = &cut;
+            return paintObject(p, o, parent, alpha, cutting, true);
+        }
         p.save();
         p.resetTransform();
         p.setClipPath(clip, Qt::IntersectClip);
         clipped = true;
     }
     QTransform own = ownTransform(o, parent);
-    if (!ctx.cache || !paintCached(p, o, own, a, ctx)) {
+    // A group that moves as a whole: while it is opaque, drawn from one picture of its
+    // still part; while it fades, each part that is one layer of paint from its own.
+    PaintContext parts;
+    const PaintContext* forChildren = &ctx;
+    int inPicture = -1;
+    if (ctx.cache && !ctx.cut) {
+        if (o.pictureChildren > 0 && a >= 1) {
+            inPicture = paintPicture(p, o, own, a, ctx, o.pictureChildren);
+        } else if (o.pictureChildren > 0) {
+            parts = ctx;
+            parts.pictureParts = true;
+            forChildren = &parts;
+        }
+        if (inPicture < 0 && ctx.pictureParts && paintsOneLayer(o) && !plainOnScreen(own, ctx))
+            inPicture = paintPicture(p, o, own, a, ctx, 0);
+    }
+    if (inPicture >= 0) {
+        for (size_t i = size_t(inPicture); i < o.children().size(); ++i)
+            paintObject(p, *o.children()[i], own, a, *forChildren);
+        if (clipped) p.restore();
+        return;
+    }
+    if (!ctx.cache || ctx.cut || !paintCached(p, o, own, a, ctx)) {
         p.setTransform(own);
         p.setOpacity(a);
         DrawingCache* kept = nullptr;
@@ -373,7 +578,7 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
             if (!c) c = std::make_shared<DrawingCache>();
             kept = c.get();
         }
-        paintOwn(p, o, caretOn, kept);
+        paintOwn(p, o, caretOn, kept, ctx.cut);
     }
     if (auto* bm = dynamic_cast<const Bitmap*>(&o)) {
         p.setTransform(own);
@@ -385,7 +590,7 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
             p.drawImage(QRectF(r.x, r.y, r.w, r.h), *bm->image);
         }
     }
-    for (auto& c : o.children()) paintObject(p, *c, own, a, ctx);
+    for (auto& c : o.children()) paintObject(p, *c, own, a, *forChildren);
     if (clipped) p.restore();
 }
 
@@ -402,10 +607,6 @@ bool sameRect(const Rect& r, const Rect& q) {
     return !r.valid || (r.x == q.x && r.y == q.y && r.w == q.w && r.h == q.h);
 }
 
-uint64_t matrixKey(uint64_t k, const Matrix& m) {
-    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) k = mixKey(k, v);
-    return k;
-}
 
 // Where a mask cuts: its transforms and drawings.
 uint64_t maskKey(const DisplayObject& m, uint64_t k) {
@@ -474,8 +675,11 @@ struct Gatherer {
 void Renderer::render(QPainter& p, const Stage& stage, bool caretOn, const QRegion* area) const {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.fillRect(QRectF(0, 0, stage.windowWidth(), stage.windowHeight()), QColor(24, 40, 32));
     QTransform base = toQt(stage.toWindow());
+    // The bars beside a stage that does not fill the window.
+    const QRectF window(0, 0, stage.windowWidth(), stage.windowHeight());
+    if (!base.mapRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight())).contains(window))
+        p.fillRect(window, QColor(24, 40, 32));
     p.setTransform(base);
     p.fillRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()), QColor(255, 255, 255));
     // A repaint of some pixels keeps the clip to them that the caller set.

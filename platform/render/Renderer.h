@@ -25,6 +25,17 @@ struct DrawingCache {
     // and rasterising its glyphs again each frame; and a key of the text they were made of.
     QPainterPath outline;
     uint64_t outlineKey = 0;
+    // The picture of an object and its first children drawn together (`pictureChildren`),
+    // in the object's own space: `box` is the part of that space it holds, at `scale`
+    // picture pixels to a unit.
+    QImage group;
+    uint64_t groupKey = 0;
+    QRectF groupBox;
+    double groupScale = 0;
+    // The picture shrunk by `halvings` steps of half an octave, for an object drawn that
+    // much smaller.
+    QImage halved;
+    int halvings = 0;
 };
 
 // Window pixels to paint again.

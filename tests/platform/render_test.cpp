@@ -4,6 +4,8 @@
 
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -304,25 +306,75 @@ namespace {
 struct PixelDiff {
     int count = 0;
     int largest = 0;  // the largest difference of one channel
+    // Within the pictured area (see below): the largest difference of one channel between
+    // the two pictures each smoothed over 3 x 3 pixels.
+    int picturedLargest = 0;
 };
 
-PixelDiff compare(const QImage& a, const QImage& b) {
+int channel(QRgb c, int shift) { return int((c >> shift) & 0xFF); }
+
+// A channel of a picture averaged over the 3 x 3 pixels around (x, y), times 9.
+int smoothed(const QImage& img, int x, int y, int shift) {
+    int sum = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int px = std::clamp(x + dx, 0, img.width() - 1);
+            const int py = std::clamp(y + dy, 0, img.height() - 1);
+            sum += channel(reinterpret_cast<const QRgb*>(img.constScanLine(py))[px], shift);
+        }
+    return sum;
+}
+
+// Pixels inside `pictured` are compared apart: there a group that moves as a whole is put
+// on screen from its picture, resampled under the group's turn and scale, which moves the
+// edges of its strokes and letters by a fraction of a pixel. Smoothed over 3 x 3 pixels,
+// that is a small difference; a picture out of place, stale or of the wrong size is not.
+PixelDiff compare(const QImage& a, const QImage& b, const QRegion& pictured = QRegion()) {
     PixelDiff d;
     for (int y = 0; y < a.height(); ++y) {
         auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
             if (ra[x] == rb[x]) continue;
+            if (!pictured.isEmpty() && pictured.contains(QPoint(x, y))) {
+                for (int shift : {0, 8, 16, 24})
+                    d.picturedLargest = std::max(
+                        d.picturedLargest,
+                        (std::abs(smoothed(a, x, y, shift) - smoothed(b, x, y, shift)) + 4) / 9);
+                continue;
+            }
             ++d.count;
             for (int shift : {0, 8, 16, 24})
-                d.largest = std::max(d.largest, std::abs(int((ra[x] >> shift) & 0xFF) -
-                                                         int((rb[x] >> shift) & 0xFF)));
+                d.largest = std::max(d.largest, std::abs(channel(ra[x], shift) - channel(rb[x], shift)));
         }
     }
     return d;
 }
 
+// Where the stage's groups that move as a whole are drawn from pictures.
+QRegion picturedArea(const rt::DisplayObject& o) {
+    QRegion r;
+    if (!o.visible || o.alpha <= 0) return r;
+    if (o.pictureChildren > 0) {
+        rt::Rect b = o.getBounds(nullptr);
+        if (b.valid)
+            r += QRect(int(std::floor(b.x)) - 3, int(std::floor(b.y)) - 3, int(std::ceil(b.w)) + 7,
+                       int(std::ceil(b.h)) + 7);
+    }
+    for (auto& c : o.children()) r += picturedArea(*c);
+    return r;
+}
+
 }  // namespace
+
+void expectLooksAsDrawnAfresh(const PixelDiff& d, const std::string& where) {
+    // A picture drawn once and put on screen rounds half-covered and half-transparent
+    // pixels once more than drawing straight onto the screen: a step or two of 255.
+    EXPECT_LE(d.largest, 2) << where << ": " << d.count << " pixels";
+    // Letters of a few pixels (a particle far away) are hinted differently when drawn at
+    // that size into a picture than when drawn scaled down onto the screen.
+    EXPECT_LE(d.picturedLargest, 72) << where;
+}
 
 // Every labelled screen drawn through the kept pictures (made afresh, then reused) and
 // drawn afresh without them.
@@ -334,7 +386,6 @@ TEST(DrawingCache, EveryScreenLooksAsDrawnWithoutIt) {
     direct.cacheDrawings = false;
     std::vector<std::string> labels;
     for (auto& [frame, label] : s.root().timeline().labels) labels.push_back(label);
-    int worst = 0;
     for (auto& label : labels) {
         s.command("goto " + label);
         s.command("tick 5");
@@ -342,17 +393,14 @@ TEST(DrawingCache, EveryScreenLooksAsDrawnWithoutIt) {
         QImage again = cached.renderImage(stage, true);
         QImage plain = direct.renderImage(stage, true);
         EXPECT_EQ(compare(first, again).count, 0) << label;
-        PixelDiff d = compare(first, plain);
-        worst = std::max(worst, d.largest);
+        expectLooksAsDrawnAfresh(compare(first, plain, picturedArea(stage)), label);
     }
-    // A picture drawn once and put on screen rounds half-covered and half-transparent
-    // pixels once more than drawing straight onto the screen: a step or two of 255.
-    EXPECT_LE(worst, 2);
 }
 
-// The moving screens, frame after frame: texts that grow, shrink and turn, filled from their
-// kept glyph outlines and drawn without their box's clip where it cuts nothing, look as when
-// laid out and drawn afresh.
+// The moving screens, frame after frame: a title that hops, grows and fades, drawn from
+// its picture while opaque and from its words' pictures while it fades; particles that
+// drift and fade; texts that grow, shrink and turn, filled from their kept glyph outlines
+// and drawn without their box's clip where it cuts nothing.
 TEST(DrawingCache, MovingScreensLookAsDrawnWithoutIt) {
     ensureQtApp();
     struct Case {
@@ -360,21 +408,26 @@ TEST(DrawingCache, MovingScreensLookAsDrawnWithoutIt) {
         const char* reach;
         int frames;
     };
-    for (const Case& c : {Case{"title", "tick 240", 70}, Case{"materi", "goto materi", 40}}) {
+    // The title from before it comes in, through its entrance and its first hops; the
+    // particles over "materi" once they rise.
+    for (const Case& c : {Case{"title", "tick 240", 110}, Case{"materi", "goto materi", 40}}) {
         driver::Session s(driver::Session::Options{});
         rt::Stage& stage = s.runtime().stage();
         s.command(c.reach);
+        if (std::string(c.name) == "materi") s.command("tick 300");
         rt::Renderer cached, direct;
         direct.cacheDrawings = false;
-        int worst = 0;
+        int pictured = 0;
         for (int i = 0; i < c.frames; ++i) {
             s.command("tick 1");
-            PixelDiff d = compare(cached.renderImage(stage, true), direct.renderImage(stage, true));
-            worst = std::max(worst, d.largest);
-            if (d.largest > 2) ADD_FAILURE() << c.name << " frame " << i << ": " << d.count
-                                             << " pixels, up to " << d.largest;
+            const QRegion area = picturedArea(stage);
+            pictured += !area.isEmpty();
+            expectLooksAsDrawnAfresh(compare(cached.renderImage(stage, true),
+                                             direct.renderImage(stage, true), area),
+                                     std::string(c.name) + " frame " + std::to_string(i));
+            if (HasFailure()) return;
         }
-        EXPECT_LE(worst, 2) << c.name;
+        EXPECT_GT(pictured, c.frames / 3) << c.name;  // the moving groups were on show
     }
 }
 
@@ -428,4 +481,119 @@ TEST(DrawingCache, KeepsTheDevicePixelsOfADenseScreen) {
     QImage plain = draw(false);
     draw(true);
     EXPECT_LE(compare(draw(true), plain).largest, 2);
+}
+
+// ---- groups drawn from one picture ---------------------------------------------------
+
+namespace {
+
+// The ink of a drawing on white: how much there is, and where its middle lies.
+struct Ink {
+    double mass = 0, x = 0, y = 0;
+};
+
+Ink inkOf(const QImage& img) {
+    Ink k;
+    for (int y = 0; y < img.height(); ++y) {
+        auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const double dark = 3 * 255 - (qRed(row[x]) + qGreen(row[x]) + qBlue(row[x]));
+            k.mass += dark;
+            k.x += dark * x;
+            k.y += dark * y;
+        }
+    }
+    if (k.mass > 0) {
+        k.x /= k.mass;
+        k.y /= k.mass;
+    }
+    return k;
+}
+
+// A card with a word on it, as the title is: a group whose parts stay still within it.
+struct Card {
+    std::shared_ptr<rt::Stage> stage = std::make_shared<rt::Stage>(640, 360);
+    std::shared_ptr<rt::Sprite> group = std::make_shared<rt::Sprite>();
+    std::shared_ptr<rt::TextField> word = std::make_shared<rt::TextField>();
+    std::shared_ptr<rt::Shape> spark = std::make_shared<rt::Shape>();
+
+    Card() {
+        auto back = std::make_shared<rt::Shape>();
+        back->graphics().beginFill(0xFFFFFF, 1);
+        back->graphics().drawRect(0, 0, 640, 360);
+        back->graphics().endFill();
+        stage->addChild(back);
+        auto card = std::make_shared<rt::Shape>();
+        card->graphics().lineStyle(4, 0x1B5E20, 1);
+        card->graphics().beginFill(0x81C784, 1);
+        card->graphics().drawRoundRect(-150, -50, 300, 100, 30, 30);
+        card->graphics().endFill();
+        group->addChild(card);
+        rt::TextFormat f;
+        f.size = 40;
+        f.bold = true;
+        word->setFormat(f);
+        word->setBoxSize(260, 60);
+        word->x = -130;
+        word->y = -30;
+        word->setText("Cerita");
+        group->addChild(word);
+        group->pictureChildren = 2;
+        // Drawn over the picture each frame: it moves within the group.
+        spark->graphics().beginFill(0x000000, 1);
+        spark->graphics().drawCircle(0, 0, 6);
+        spark->graphics().endFill();
+        group->addChild(spark);
+        group->x = 320;
+        group->y = 180;
+        stage->addChild(group);
+    }
+    qint64 pictureKey() const {
+        auto& c = group->drawingCache();
+        return c && !c->group.isNull() ? c->group.cacheKey() : 0;
+    }
+};
+
+}  // namespace
+
+// Turned, grown, shrunk, moved by parts of a pixel and faded, the group drawn from its
+// picture puts the same ink in the same place as drawn afresh; the picture is made once for
+// all those places and again when a part changes.
+TEST(GroupPicture, PutsTheGroupsInkWhereDrawingItAfreshWould) {
+    ensureQtApp();
+    Card c;
+    rt::Renderer cached, direct;
+    direct.cacheDrawings = false;
+    struct Place {
+        double rotation, scale, dx, alpha;
+    };
+    qint64 kept = 0;
+    for (const Place& at : {Place{4.5, 1.0, 0, 1}, Place{-4.5, 1.09, 0.3, 1},
+                            Place{14, 0.91, 0.5, 1}, Place{2, 0.45, 0.25, 1},
+                            Place{-8, 0.2, 0.75, 1}, Place{3, 1.05, 0.5, 0.5}}) {
+        c.group->rotation = at.rotation;
+        c.group->scaleX = c.group->scaleY = at.scale;
+        c.group->x = 320 + at.dx;
+        c.group->alpha = at.alpha;
+        c.spark->x = 100 * at.dx;
+        const QImage fresh = direct.renderImage(*c.stage, false);
+        const QImage pictured = cached.renderImage(*c.stage, false);
+        const Ink a = inkOf(fresh), b = inkOf(pictured);
+        const std::string where = "turned " + std::to_string(at.rotation) + ", scale " +
+                                  std::to_string(at.scale) + ", opacity " +
+                                  std::to_string(at.alpha);
+        EXPECT_NEAR(b.x, a.x, 0.05) << where;
+        EXPECT_NEAR(b.y, a.y, 0.05) << where;
+        EXPECT_NEAR(b.mass / a.mass, 1.0, 0.01) << where;
+        EXPECT_LE(compare(pictured, fresh, QRegion(pictured.rect())).picturedLargest, 72) << where;
+        if (at.alpha == 1) {
+            if (!kept) kept = c.pictureKey();
+            EXPECT_EQ(c.pictureKey(), kept) << where;  // one picture for every place
+        }
+    }
+    ASSERT_NE(kept, 0);
+    c.group->alpha = 1;
+    c.word->setText("Teks");
+    cached.renderImage(*c.stage, false);
+    EXPECT_NE(c.pictureKey(), kept);  // a part changed: drawn again
 }
