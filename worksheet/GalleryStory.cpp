@@ -76,7 +76,11 @@ CoverAddress coverAddress(const std::string& serverBase, const json& story) {
         return {{}, "cover_url berisi \"//\" " + quotedForLog(name)};
     if (hasDotDotSegment(path))
         return {{}, "cover_url keluar dari folder cover " + quotedForLog(name)};
-    return {serverBase + kCoverFolder + rt::percentEncode(path, kPathKept) + query, {}};
+    return {coverFolder(serverBase) + rt::percentEncode(path, kPathKept) + query, {}};
+}
+
+std::string coverFolder(const std::string& serverBase) {
+    return serverBase + kCoverFolder;
 }
 
 std::string quotedForLog(const std::string& text) {

@@ -71,6 +71,12 @@ public:
     // The form-encoded body of a form POST; empty otherwise.
     std::string body() const { return isForm() ? formBody(m_fields) : std::string(); }
 
+    // Where a GET may be redirected to: addresses under this one (an address ending in
+    // "/", a folder), on the same https server. Empty (the default): anywhere on the
+    // request's own server (same host, same port). A POST follows no redirect.
+    void setRedirectScope(std::string folder) { m_redirectScope = std::move(folder); }
+    const std::string& redirectScope() const { return m_redirectScope; }
+
     State state() const { return m_state; }
     int id() const { return m_id; }          // given by the client when it starts; 0 before
     int status() const { return m_status; }  // the HTTP status once known, else 0
@@ -94,6 +100,7 @@ private:
     std::string m_url{};
     Form m_fields{};
     std::optional<FilePart> m_file{};
+    std::string m_redirectScope{};
     State m_state = State::New;
     int m_id = 0;
     int m_status = 0;
