@@ -44,8 +44,8 @@ std::shared_ptr<rt::EventDispatcher> newImageLoader() {
 }
 
 namespace {
-std::string tryStartImage(rt::EventDispatcher* loader, const std::string& url,
-                          rt::DecodeFit fit, const std::string& redirectsWithin) {
+std::string tryStartImage(rt::EventDispatcher* loader, const std::string& url, rt::DecodeFit fit,
+                          const std::string& redirectsWithin) {
     if (auto* none = dynamic_cast<NoLoader*>(loader)) {
         none->url = url;
         return "no HTTP client";

@@ -171,11 +171,9 @@ std::string redirectRefusal(const std::string& from, const std::string& target,
     if (!here.ok || to.host != here.host || to.port != here.port) return "another server";
     if (scope.empty()) return {};
     Place folder = placeOf(scope);
-    if (!folder.ok || to.host != folder.host || to.port != folder.port)
-        return "another server";
+    if (!folder.ok || to.host != folder.host || to.port != folder.port) return "another server";
     std::string under = folder.path.substr(0, folder.path.rfind('/') + 1);
-    if (to.path.compare(0, under.size(), under) != 0 ||
-        hasDotSegment(to.path.substr(under.size())))
+    if (to.path.compare(0, under.size(), under) != 0 || hasDotSegment(to.path.substr(under.size())))
         return "outside " + under;
     return {};
 }
@@ -459,16 +457,15 @@ void CurlHttpClient::end(CURL* easy, CURLcode code, bool idle) {
     std::string refused;  // a redirect's address that was not followed
     if (idle) {
         outcome = ev::ioError;
-        text = "transfer timed out: nothing received for " +
-               std::to_string(it->second->timeoutMs) + " ms";
+        text = "transfer timed out: nothing received for " + std::to_string(it->second->timeoutMs) +
+               " ms";
     } else if (code != CURLE_OK) {
         outcome = securityFailure(code) ? ev::securityError : ev::ioError;
         const char* error = it->second->error;
         text = error[0] ? std::string(error) : std::string(curl_easy_strerror(code));
-    } else if (char* location = nullptr; it->second->get && followable(status) &&
-                                         curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL,
-                                                           &location) == CURLE_OK &&
-                                         location) {
+    } else if (char* location = nullptr;
+               it->second->get && followable(status) &&
+               curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
         Transfer& t = *it->second;
         const std::string target = location;
         const std::string why = redirectRefusal(t.url, target, t.scope);

@@ -386,7 +386,8 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectCase{"OtherNameOfTheSameMachine", "https://127.0.0.1:8443/a",
                      "https://localhost:8443/a", "", "another server"},
         RedirectCase{"OtherPort", kFrom, "https://sekolah.id:9443/a.png", "", "another server"},
-        RedirectCase{"PlainHttp", kFrom, "http://sekolah.id:8443/a.png", "", "not an https address"},
+        RedirectCase{"PlainHttp", kFrom, "http://sekolah.id:8443/a.png", "",
+                     "not an https address"},
         RedirectCase{"UserInfoBeforeAnotherHost", kFrom, "https://sekolah.id:8443@evil.example/",
                      "", "another server"},
         RedirectCase{"InTheFolder", kFrom, kFolder + "b.png", kFolder, ""},
@@ -405,8 +406,9 @@ INSTANTIATE_TEST_SUITE_P(
                      kOut},
         RedirectCase{"EncodedControlCharacter", kFrom, kFolder + "a%00.png", kFolder,
                      "not a valid address"},
-        RedirectCase{"FolderOnAnotherHost", kFrom, "https://evil.example/server_api/cerita/"
-                                                   "uploads/cover/b.png",
+        RedirectCase{"FolderOnAnotherHost", kFrom,
+                     "https://evil.example/server_api/cerita/"
+                     "uploads/cover/b.png",
                      kFolder, "another server"}),
     [](const auto& info) { return std::string(info.param.name); });
 

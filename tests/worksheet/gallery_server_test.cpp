@@ -234,10 +234,10 @@ TEST_F(GalleryServer, CoverNamesReachTheServerAsTheyWereStoredAndNoneLeavesTheFo
 
 struct Redirect {
     const char* name;
-    bool ofTheList;        // else of the story's cover (on its card, then in the detail)
+    bool ofTheList;         // else of the story's cover (on its card, then in the detail)
     bool toTheOtherServer;  // else to `target` on the same server
-    std::string target;    // the path redirected to; "COVER": the story's own cover
-    const char* refusal;   // what the log tells after the address; empty: it arrives
+    std::string target;     // the path redirected to; "COVER": the story's own cover
+    const char* refusal;    // what the log tells after the address; empty: it arrives
 };
 void PrintTo(const Redirect& c, std::ostream* os) {
     *os << c.name;
@@ -253,8 +253,7 @@ TEST_P(GalleryRedirect, IsFollowedOnlyWhereTheRequestMayGo) {
     std::string cover = save("Sungai Jernih", png(80, 60));
     s_certs->reset();
     const std::string target = c.target == "COVER" ? kCovers + cover : c.target;
-    const std::string location =
-        c.toTheOtherServer ? s_certs->url(target) : s_server->url(target);
+    const std::string location = c.toTheOtherServer ? s_certs->url(target) : s_server->url(target);
     auto redirect = [&] {
         s_server->next({{"path", c.ofTheList ? kList : kCovers + cover},
                         {"status", 302},
@@ -282,8 +281,7 @@ TEST_P(GalleryRedirect, IsFollowedOnlyWhereTheRequestMayGo) {
         settle();
         auto* box = h->obj("mcCover");
         ASSERT_EQ(box->numChildren(), 1);
-        EXPECT_EQ(dynamic_cast<rt::Bitmap*>(box->children()[0].get())->image != nullptr,
-                  arrives);
+        EXPECT_EQ(dynamic_cast<rt::Bitmap*>(box->children()[0].get())->image != nullptr, arrives);
         EXPECT_EQ(h->logged("Cover detail gagal dimuat: " + why), !arrives);
     }
     EXPECT_EQ(h->logged(told), !arrives) << told;
@@ -299,13 +297,12 @@ TEST_P(GalleryRedirect, IsFollowedOnlyWhereTheRequestMayGo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Gallery, GalleryRedirect,
-    ::testing::Values(
-        Redirect{"ListToAnotherServer", true, true, kList, "another server"},
-        Redirect{"ListOnItsServer", true, false, kList, ""},
-        Redirect{"CoverToAnotherServer", false, true, "COVER", "another server"},
-        Redirect{"CoverOutOfTheFolder", false, false, "/",
-                 "outside /server_api/cerita/uploads/cover/"},
-        Redirect{"CoverWithinTheFolder", false, false, kCovers + "no-image.png", ""}),
+    ::testing::Values(Redirect{"ListToAnotherServer", true, true, kList, "another server"},
+                      Redirect{"ListOnItsServer", true, false, kList, ""},
+                      Redirect{"CoverToAnotherServer", false, true, "COVER", "another server"},
+                      Redirect{"CoverOutOfTheFolder", false, false, "/",
+                               "outside /server_api/cerita/uploads/cover/"},
+                      Redirect{"CoverWithinTheFolder", false, false, kCovers + "no-image.png", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GalleryServer, AListThatAnswersAfterTheGalleryWasLeftChangesNothing) {
