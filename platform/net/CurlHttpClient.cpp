@@ -6,7 +6,6 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
-#include <string_view>
 #include <vector>
 
 namespace rt {
@@ -118,19 +117,6 @@ Place placeOf(const std::string& url) {
     return p;
 }
 
-// Whether a path has a "." or ".." segment, "/" and "\" both separating.
-bool hasDotSegment(const std::string& path) {
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find_first_of("/\\", start);
-        if (end == std::string::npos) end = path.size();
-        std::string_view seg(path.data() + start, end - start);
-        if (seg == "." || seg == "..") return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 // The redirects a GET follows.
 bool followable(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -173,7 +159,7 @@ std::string redirectRefusal(const std::string& from, const std::string& target,
     Place folder = placeOf(scope);
     if (!folder.ok || to.host != folder.host || to.port != folder.port) return "another server";
     std::string under = folder.path.substr(0, folder.path.rfind('/') + 1);
-    if (to.path.compare(0, under.size(), under) != 0 || hasDotSegment(to.path.substr(under.size())))
+    if (to.path.compare(0, under.size(), under) != 0 || hasDotDotSegment(to.path.substr(under.size())))
         return "outside " + under;
     return {};
 }

@@ -93,8 +93,8 @@ private:
 // empty text when it may: `target` must be https on the same host (letters in any case)
 // and port as `from`. With a `scope` (an address; its path up to its last "/" is the
 // folder), `target` must also lie on the scope's server, its decoded path under the
-// folder with no "." or ".." segment in the rest ("/" and "\" both separate segments, as
-// some servers read them), so that no escape such as "%2e%2e" or "%2f" leaves it.
+// folder with no ".." segment in the rest (hasDotDotSegment), so that no escape such as
+// "%2e%2e", "..%2f" or "..%5c" leaves it.
 std::string redirectRefusal(const std::string& from, const std::string& target,
                             const std::string& scope);
 

@@ -34,6 +34,10 @@ std::string formBody(const Form& fields);
 // (upper-case hex); "%" itself is encoded unless `alsoKept` holds it.
 std::string percentEncode(const std::string& utf8, std::string_view alsoKept = {});
 
+// Whether a path has a ".." segment, with "/" and "\" both separating segments (some
+// servers read a backslash so): a path that would climb out of the folder it starts in.
+bool hasDotDotSegment(const std::string& path);
+
 // A file name made safe for a Content-Disposition header: line breaks and other control
 // characters, quotes and backslashes are dropped, so that a name cannot add headers or
 // parts.
