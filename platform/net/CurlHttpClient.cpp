@@ -159,7 +159,8 @@ std::string redirectRefusal(const std::string& from, const std::string& target,
     Place folder = placeOf(scope);
     if (!folder.ok || to.host != folder.host || to.port != folder.port) return "another server";
     std::string under = folder.path.substr(0, folder.path.rfind('/') + 1);
-    if (to.path.compare(0, under.size(), under) != 0 || hasDotDotSegment(to.path.substr(under.size())))
+    if (to.path.compare(0, under.size(), under) != 0 ||
+        hasDotDotSegment(to.path.substr(under.size())))
         return "outside " + under;
     return {};
 }
