@@ -15,8 +15,8 @@ namespace rt {
 // server's status line is known (Event::code = the status), then exactly one of
 // "complete" (Event::text = the reply's body, whatever the status; Event::code = the
 // status again), "ioError" (no connection, a dropped connection, the transfer time-out)
-// or "securityError" (TLS and other refusals of the connection), both with Event::text =
-// the error's text.
+// or "securityError" (TLS and other refusals of the connection, a redirect that may not be
+// followed), both with Event::text = the error's text.
 namespace ev {
 inline constexpr const char* httpStatus = "httpStatus";
 inline constexpr const char* complete = "complete";
