@@ -97,7 +97,9 @@ void Detail::loadCoverDetail() {
                             [this](rt::Event& e) { coverDetailsError(e); });
     if (auto* box = coverBox()) box->addChild(std::make_shared<rt::Bitmap>());
     // Decoded no larger than the copy kept of it.
-    net::startImage(coverLoaderDetail, cover.url, {QSize(kCoverKeep, kCoverKeep), Qt::KeepAspectRatio});
+    net::startImage(coverLoaderDetail, cover.url,
+                    {QSize(kCoverKeep, kCoverKeep), Qt::KeepAspectRatio},
+                    coverFolder(m_clip.settings().serverBase));
 }
 
 void Detail::unbindCoverLoader() {

@@ -334,7 +334,7 @@ void Gallery::startCover(int i) {
     rt::DecodeFit fit{small ? QSize(kCoverSmallW, kCoverSmallH) : QSize(kCoverKeepW, kCoverKeepH),
                       Qt::IgnoreAspectRatio};
     auto loader = entry.loader;  // entry may be reset by a failure reported at once
-    net::startImage(loader, entry.coverUrl, fit);
+    net::startImage(loader, entry.coverUrl, fit, coverFolder(m_clip.settings().serverBase));
 }
 
 void Gallery::keepSmall(Card& entry) {

@@ -44,8 +44,8 @@ std::shared_ptr<rt::EventDispatcher> newImageLoader() {
 }
 
 namespace {
-std::string tryStartImage(rt::EventDispatcher* loader, const std::string& url,
-                          rt::DecodeFit fit) {
+std::string tryStartImage(rt::EventDispatcher* loader, const std::string& url, rt::DecodeFit fit,
+                          const std::string& redirectsWithin) {
     if (auto* none = dynamic_cast<NoLoader*>(loader)) {
         none->url = url;
         return "no HTTP client";
@@ -54,6 +54,7 @@ std::string tryStartImage(rt::EventDispatcher* loader, const std::string& url,
     if (!l) return "no image loader";
     try {
         l->setFit(fit);
+        l->setRedirectScope(redirectsWithin);
         l->load(url);
     } catch (const std::exception& e) {
         return e.what();
@@ -63,8 +64,8 @@ std::string tryStartImage(rt::EventDispatcher* loader, const std::string& url,
 }  // namespace
 
 void startImage(std::shared_ptr<rt::EventDispatcher> loader, const std::string& url,
-                rt::DecodeFit fit) {
-    std::string error = tryStartImage(loader.get(), url, fit);
+                rt::DecodeFit fit, const std::string& redirectsWithin) {
+    std::string error = tryStartImage(loader.get(), url, fit, redirectsWithin);
     if (error.empty()) return;
     rt::Event failed;
     failed.type = kIoError;

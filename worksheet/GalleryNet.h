@@ -26,11 +26,12 @@ std::string start(const std::shared_ptr<rt::EventDispatcher>& request);
 // An image loader: "complete" carries the picture in Event::data as a
 // std::shared_ptr<const QImage>, "ioError" the failure's text.
 std::shared_ptr<rt::EventDispatcher> newImageLoader();
-// Starts loading `url`, decoded to `fit`. A load that cannot be started reports "ioError"
-// with the reason on the loader at once, from inside this call; the loader is held until
-// it returns.
+// Starts loading `url`, decoded to `fit`; a redirect is followed only to an address under
+// `redirectsWithin` (a folder's address; empty: anywhere on the same server). A load that
+// cannot be started reports "ioError" with the reason on the loader at once, from inside
+// this call; the loader is held until it returns.
 void startImage(std::shared_ptr<rt::EventDispatcher> loader, const std::string& url,
-                rt::DecodeFit fit = {});
+                rt::DecodeFit fit = {}, const std::string& redirectsWithin = {});
 
 // The address a request or a loader was made for.
 std::string urlOf(const rt::EventDispatcher& requestOrLoader);

@@ -25,18 +25,6 @@ bool hasScheme(const std::string& s) {
     return false;
 }
 
-// Backslashes count as separators too: some servers read them so.
-bool hasDotDotSegment(const std::string& s) {
-    size_t start = 0;
-    while (start <= s.size()) {
-        size_t end = s.find_first_of("/\\", start);
-        if (end == std::string::npos) end = s.size();
-        if (s.compare(start, end - start, "..") == 0 && end - start == 2) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 // What may stand in a path as it is, besides A-Z a-z 0-9 - . _ ~: everything else (a
 // blank, control characters, non-ASCII bytes, " < > \ ^ ` { | }, "%" and "#") is
 // percent-encoded. "%" is encoded so that the name is read literally, "#" so that the
@@ -74,9 +62,13 @@ CoverAddress coverAddress(const std::string& serverBase, const json& story) {
     if (hasScheme(path)) return {{}, "cover_url berisi alamat lengkap " + quotedForLog(name)};
     if ((!path.empty() && path.front() == '/') || path.find("//") != std::string::npos)
         return {{}, "cover_url berisi \"//\" " + quotedForLog(name)};
-    if (hasDotDotSegment(path))
+    if (rt::hasDotDotSegment(path))
         return {{}, "cover_url keluar dari folder cover " + quotedForLog(name)};
-    return {serverBase + kCoverFolder + rt::percentEncode(path, kPathKept) + query, {}};
+    return {coverFolder(serverBase) + rt::percentEncode(path, kPathKept) + query, {}};
+}
+
+std::string coverFolder(const std::string& serverBase) {
+    return serverBase + kCoverFolder;
 }
 
 std::string quotedForLog(const std::string& text) {

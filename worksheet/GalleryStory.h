@@ -27,6 +27,9 @@ struct CoverAddress {
     std::string refusal;  // why it was refused, for the debug log
 };
 CoverAddress coverAddress(const std::string& serverBase, const nlohmann::json& story);
+// The cover folder's address on the server: a cover load follows a redirect only to an
+// address under it, so that a cover's bytes come from the folder alone.
+std::string coverFolder(const std::string& serverBase);
 
 // A value quoted for the debug log, so that a line break in it cannot start a new line.
 std::string quotedForLog(const std::string& text);

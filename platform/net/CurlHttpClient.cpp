@@ -1,6 +1,7 @@
 #include "platform/net/CurlHttpClient.h"
 
 #include <QSocketNotifier>
+#include <cctype>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -87,6 +88,41 @@ void checkAddress(const std::string& url) {
     if (!https) throw std::runtime_error("only https addresses are allowed: " + url);
 }
 
+// The parts of an absolute address that decide where a request goes; `ok` false when it
+// is none. The path is decoded (an escape that decodes to a control character makes the
+// address none) after libcurl took out its "." and ".." segments.
+struct Place {
+    bool ok = false;
+    std::string scheme, host, port, path;
+};
+
+Place placeOf(const std::string& url) {
+    Place p;
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), &curl_url_cleanup);
+    if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return p;
+    auto part = [&](CURLUPart which, unsigned flags, std::string& out) {
+        char* v = nullptr;
+        if (curl_url_get(u.get(), which, &v, flags) != CURLUE_OK) return false;
+        out = v;
+        curl_free(v);
+        return true;
+    };
+    if (!part(CURLUPART_SCHEME, 0, p.scheme) || !part(CURLUPART_HOST, 0, p.host) ||
+        !part(CURLUPART_PORT, CURLU_DEFAULT_PORT, p.port) ||
+        !part(CURLUPART_PATH, CURLU_URLDECODE, p.path))
+        return p;
+    for (auto* s : {&p.scheme, &p.host})
+        for (auto& c : *s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    p.ok = true;
+    return p;
+}
+
+// The redirects a GET follows.
+bool followable(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+constexpr size_t kMaxRedirects = 5;
+
 // Refusals of the connection by TLS, and a redirect to an address that is not https.
 bool securityFailure(CURLcode code) {
     switch (code) {
@@ -112,9 +148,30 @@ bool securityFailure(CURLcode code) {
 
 }  // namespace
 
+std::string redirectRefusal(const std::string& from, const std::string& target,
+                            const std::string& scope) {
+    Place to = placeOf(target);
+    if (!to.ok) return "not a valid address";
+    if (to.scheme != "https") return "not an https address";
+    Place here = placeOf(from);
+    if (!here.ok || to.host != here.host || to.port != here.port) return "another server";
+    if (scope.empty()) return {};
+    Place folder = placeOf(scope);
+    if (!folder.ok || to.host != folder.host || to.port != folder.port) return "another server";
+    std::string under = folder.path.substr(0, folder.path.rfind('/') + 1);
+    if (to.path.compare(0, under.size(), under) != 0 ||
+        hasDotDotSegment(to.path.substr(under.size())))
+        return "outside " + under;
+    return {};
+}
+
 struct CurlHttpClient::Transfer {
     std::weak_ptr<HttpRequest> request{};
     int id = 0;
+    bool get = false;
+    std::string url{};    // the address asked for last (the request's, or a redirect's)
+    std::string scope{};  // where redirects may go (HttpRequest::redirectScope)
+    std::vector<std::string> redirects{};  // the addresses redirected to, in order
     int timeoutMs = 0;  // ms without a byte moving before the transfer ends as an I/O failure
     CURL* easy = nullptr;
     curl_mime* mime = nullptr;
@@ -271,6 +328,9 @@ void CurlHttpClient::start(const std::shared_ptr<HttpRequest>& request) {
     t->request = request;
     t->id = id;
     t->timeoutMs = m_config.transferTimeoutMs;
+    t->get = request->method() == HttpRequest::Method::Get;
+    t->url = request->url();
+    t->scope = request->redirectScope();
 
     curl_easy_setopt(easy, CURLOPT_URL, request->url().c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
@@ -304,9 +364,8 @@ void CurlHttpClient::start(const std::shared_ptr<HttpRequest>& request) {
                         {"url", traceText(request->url())}};
     if (request->method() == HttpRequest::Method::Get) {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        // Redirects are followed here, one by one, each checked first (end()).
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     } else {
         // Once on the wire and no more: a connection of its own, closed after the reply, so
         // that libcurl never sends the request again on a fresh connection when a reused one
@@ -362,27 +421,66 @@ void CurlHttpClient::start(const std::shared_ptr<HttpRequest>& request) {
     trace(std::move(e));
 }
 
+bool CurlHttpClient::follow(Transfer& t, const std::string& target) {
+    curl_multi_remove_handle(m_multi, t.easy);
+    t.url = target;
+    t.redirects.push_back(target);
+    t.body.clear();
+    t.error[0] = 0;
+    curl_easy_setopt(t.easy, CURLOPT_URL, target.c_str());
+    if (curl_multi_add_handle(m_multi, t.easy) != CURLM_OK) return false;
+    t.moved();
+    return true;
+}
+
 void CurlHttpClient::end(CURL* easy, CURLcode code, bool idle) {
     auto it = m_transfers.find(easy);
     if (it == m_transfers.end()) return;
-    std::shared_ptr<Transfer> t = std::move(it->second);
-    m_transfers.erase(it);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    curl_multi_remove_handle(m_multi, easy);
 
     const char* outcome = ev::complete;
     std::string text;
+    std::string refused;  // a redirect's address that was not followed
     if (idle) {
         outcome = ev::ioError;
-        text = "transfer timed out: nothing received for " + std::to_string(t->timeoutMs) + " ms";
+        text = "transfer timed out: nothing received for " + std::to_string(it->second->timeoutMs) +
+               " ms";
     } else if (code != CURLE_OK) {
         outcome = securityFailure(code) ? ev::securityError : ev::ioError;
-        text = t->error[0] ? std::string(t->error) : std::string(curl_easy_strerror(code));
+        const char* error = it->second->error;
+        text = error[0] ? std::string(error) : std::string(curl_easy_strerror(code));
+    } else if (char* location = nullptr;
+               it->second->get && followable(status) &&
+               curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+        Transfer& t = *it->second;
+        const std::string target = location;
+        const std::string why = redirectRefusal(t.url, target, t.scope);
+        if (!why.empty()) {
+            outcome = ev::securityError;
+            text = "redirect not followed (" + why + "): " + target;
+            refused = target;
+        } else if (t.redirects.size() >= kMaxRedirects) {
+            outcome = ev::ioError;
+            text = "more than " + std::to_string(kMaxRedirects) + " redirects: " + target;
+            refused = target;
+        } else if (follow(t, target)) {
+            return;
+        } else {
+            outcome = ev::ioError;
+            text = "libcurl cannot follow the redirect to " + target;
+        }
     }
 
+    std::shared_ptr<Transfer> t = std::move(it->second);
+    m_transfers.erase(it);
+    curl_multi_remove_handle(m_multi, easy);
+
+    nlohmann::json redirects = nlohmann::json::array();
+    for (auto& r : t->redirects) redirects.push_back(traceText(r));
     if (outcome == ev::complete) {
         nlohmann::json done = {{"ev", "http_done"}, {"id", t->id}, {"status", status}};
+        if (!t->redirects.empty()) done["redirects"] = redirects;
         if (validUtf8(t->body))
             done["body"] = t->body;
         else
@@ -392,8 +490,10 @@ void CurlHttpClient::end(CURL* easy, CURLcode code, bool idle) {
         nlohmann::json fail = {{"ev", "http_fail"},
                                {"id", t->id},
                                {"kind", outcome == ev::ioError ? "io" : "security"},
-                               {"text", text}};
+                               {"text", traceText(text)}};
         if (status) fail["status"] = status;
+        if (!t->redirects.empty()) fail["redirects"] = redirects;
+        if (!refused.empty()) fail["refused"] = traceText(refused);
         trace(std::move(fail));
     }
 

@@ -21,9 +21,13 @@ namespace rt {
 // always on.
 //
 // Each POST goes out once, on a connection of its own that is closed after it: libcurl
-// never sends it again and it never follows a redirect. A GET may reuse a connection and
-// follows at most 5 redirects, to https addresses only. A body is read whole whatever its
-// framing (Content-Length, chunked, or up to the connection's close).
+// never sends it again and it never follows a redirect (a 3xx is a reply like any other).
+// A GET may reuse a connection and follows at most 5 redirects (301, 302, 303, 307, 308),
+// each checked before it is followed: only within the request's redirect scope (by default
+// its own server: https, the same host, the same port). A redirect anywhere else is not
+// followed and ends the request as "securityError", the refused address in the trace; one
+// redirect too many is an "ioError". A body is read whole whatever its framing
+// (Content-Length, chunked, or up to the connection's close).
 class CurlHttpClient : public HttpClient {
 public:
     struct Config {
@@ -67,6 +71,8 @@ private:
     // Takes the transfer out of libcurl and sends its reports; `code` is libcurl's result,
     // `idle` true when the transfer time-out ended it.
     void end(CURL* easy, CURLcode code, bool idle);
+    // Sends the transfer on to `target`, on the same handle; false when libcurl cannot.
+    bool follow(Transfer& t, const std::string& target);
     void trace(nlohmann::json e) const {
         if (m_trace) m_trace(std::move(e));
     }
@@ -82,5 +88,14 @@ private:
     int m_nextId = 1;
     std::function<void(nlohmann::json)> m_trace{};
 };
+
+// Why a GET of `from` may not follow a redirect to `target` (an absolute address), or the
+// empty text when it may: `target` must be https on the same host (letters in any case)
+// and port as `from`. With a `scope` (an address; its path up to its last "/" is the
+// folder), `target` must also lie on the scope's server, its decoded path under the
+// folder with no ".." segment in the rest (hasDotDotSegment), so that no escape such as
+// "%2e%2e", "..%2f" or "..%5c" leaves it.
+std::string redirectRefusal(const std::string& from, const std::string& target,
+                            const std::string& scope);
 
 }  // namespace rt

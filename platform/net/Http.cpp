@@ -32,6 +32,17 @@ std::string formBody(const Form& fields) {
     return body;
 }
 
+bool hasDotDotSegment(const std::string& path) {
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0 && end - start == 2) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 std::string headerSafeFileName(const std::string& name) {
     std::string out;
     for (unsigned char c : name)

@@ -15,8 +15,8 @@ namespace rt {
 // server's status line is known (Event::code = the status), then exactly one of
 // "complete" (Event::text = the reply's body, whatever the status; Event::code = the
 // status again), "ioError" (no connection, a dropped connection, the transfer time-out)
-// or "securityError" (TLS and other refusals of the connection), both with Event::text =
-// the error's text.
+// or "securityError" (TLS and other refusals of the connection, a redirect that may not be
+// followed), both with Event::text = the error's text.
 namespace ev {
 inline constexpr const char* httpStatus = "httpStatus";
 inline constexpr const char* complete = "complete";
@@ -33,6 +33,10 @@ std::string formBody(const Form& fields);
 // Every byte outside A-Z a-z 0-9 - . _ ~ and the characters of `alsoKept` as %XX
 // (upper-case hex); "%" itself is encoded unless `alsoKept` holds it.
 std::string percentEncode(const std::string& utf8, std::string_view alsoKept = {});
+
+// Whether a path has a ".." segment, with "/" and "\" both separating segments (some
+// servers read a backslash so): a path that would climb out of the folder it starts in.
+bool hasDotDotSegment(const std::string& path);
 
 // A file name made safe for a Content-Disposition header: line breaks and other control
 // characters, quotes and backslashes are dropped, so that a name cannot add headers or
@@ -71,6 +75,12 @@ public:
     // The form-encoded body of a form POST; empty otherwise.
     std::string body() const { return isForm() ? formBody(m_fields) : std::string(); }
 
+    // Where a GET may be redirected to: addresses under this one (an address ending in
+    // "/", a folder), on the same https server. Empty (the default): anywhere on the
+    // request's own server (same host, same port). A POST follows no redirect.
+    void setRedirectScope(std::string folder) { m_redirectScope = std::move(folder); }
+    const std::string& redirectScope() const { return m_redirectScope; }
+
     State state() const { return m_state; }
     int id() const { return m_id; }          // given by the client when it starts; 0 before
     int status() const { return m_status; }  // the HTTP status once known, else 0
@@ -94,6 +104,7 @@ private:
     std::string m_url{};
     Form m_fields{};
     std::optional<FilePart> m_file{};
+    std::string m_redirectScope{};
     State m_state = State::New;
     int m_id = 0;
     int m_status = 0;

@@ -46,6 +46,7 @@ void ImageLoader::load(const std::string& url) {
     m_image.reset();
     m_decoding.reset();
     auto request = HttpRequest::get(url);
+    request->setRedirectScope(m_redirectScope);
     // The handlers reach the loader only while it holds the request: once the loader is
     // gone, so is the request, and its reply changes nothing.
     request->bind(ev::complete, "imageLoaded", [this](Event& e) {

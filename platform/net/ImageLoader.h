@@ -51,6 +51,9 @@ public:
     void load(const std::string& url);
     // The size the next loads decode to.
     void setFit(DecodeFit fit) { m_fit = fit; }
+    // Where the next loads may be redirected to (HttpRequest::setRedirectScope): a picture
+    // redirected anywhere else is not fetched and the load fails.
+    void setRedirectScope(std::string folder) { m_redirectScope = std::move(folder); }
     const std::string& url() const { return m_url; }
     const std::shared_ptr<const QImage>& image() const { return m_image; }
     std::string traceName() const override { return "(image loader)"; }
@@ -64,6 +67,7 @@ private:
     std::shared_ptr<const QImage> m_image{};
     std::string m_url{};
     DecodeFit m_fit{};
+    std::string m_redirectScope{};
     // The decode under way: its result is taken only while this is the one held.
     std::shared_ptr<int> m_decoding{};
 };

@@ -303,6 +303,115 @@ TEST_F(Http, APostFollowsNoRedirectAndAGetAtMostFive) {
     EXPECT_EQ(s_server->counts(), (json{{kDiag, 1}}));
 }
 
+// A GET redirected to another server is not followed: one request at the first server,
+// none at the other, an access refusal whose trace names the address refused. Within the
+// server it is followed and the trace names each hop.
+TEST_F(Http, AGetFollowsARedirectOnlyWithinItsOwnServer) {
+    TestServerOptions o;
+    o.certDir = s_server->certDir();  // the same CA: only the address tells them apart
+    TestServer other(o);
+    auto c = makeClient();
+    std::vector<json> events;
+    c->setTrace([&](json e) { events.push_back(std::move(e)); });
+    auto runWith = [&](const std::shared_ptr<rt::HttpRequest>& r) {
+        events.clear();
+        Reports rep;
+        rep.attach(*r);
+        c->start(r);
+        settle(*c);
+        return rep;
+    };
+
+    for (const std::string& elsewhere :
+         {other.url(kList), "https://localhost:" + std::to_string(s_server->port()) + kList}) {
+        s_server->reset();
+        s_server->next(
+            {{"path", kCovers + "a.png"}, {"status", 302}, {"body", ""}, {"location", elsewhere}});
+        Reports rep = runWith(rt::HttpRequest::get(s_server->url(kCovers + "a.png")));
+        EXPECT_EQ(rep.seen, (std::vector<std::string>{"httpStatus 302", "securityError"}));
+        EXPECT_EQ(rep.text, "redirect not followed (another server): " + elsewhere);
+        EXPECT_EQ(s_server->counts(), (json{{kCovers + "a.png", 1}})) << elsewhere;
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[1]["ev"], "http_fail");
+        EXPECT_EQ(events[1]["kind"], "security");
+        EXPECT_EQ(events[1]["status"], 302);
+        EXPECT_EQ(events[1]["refused"], elsewhere);
+    }
+    EXPECT_EQ(other.counts(), json::object());
+
+    // A relative address on the same server is followed, and so is an absolute one.
+    s_server->reset();
+    s_server->next({{"path", kCovers + "a.png"},
+                    {"status", 307},
+                    {"body", ""},
+                    {"location", "../../get_cerita.php?v=1"}});
+    const std::string absolute = "https://127.0.0.1:" + std::to_string(s_server->port()) + kList;
+    s_server->next({{"path", kList}, {"status", 301}, {"body", "x"}, {"location", absolute}});
+    s_server->next({{"path", kList}, {"body", "daftar"}});
+    Reports rep = runWith(rt::HttpRequest::get(s_server->url(kCovers + "a.png")));
+    EXPECT_EQ(rep.seen, (std::vector<std::string>{"httpStatus 200", "complete"}));
+    EXPECT_EQ(rep.text, "daftar");
+    EXPECT_EQ(s_server->counts(), (json{{kCovers + "a.png", 1}, {kList, 2}}));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1]["redirects"], (json{s_server->url(kList) + "?v=1", absolute}));
+}
+
+struct RedirectCase {
+    const char* name;
+    std::string from, target, scope;
+    std::string refusal;  // empty: followed
+};
+void PrintTo(const RedirectCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class RedirectScope : public ::testing::TestWithParam<RedirectCase> {};
+
+TEST_P(RedirectScope, DecidesWhereAGetMayBeRedirected) {
+    const RedirectCase& c = GetParam();
+    EXPECT_EQ(rt::redirectRefusal(c.from, c.target, c.scope), c.refusal);
+}
+
+const std::string kFrom = "https://sekolah.id:8443/server_api/cerita/uploads/cover/a.png";
+const std::string kFolder = "https://sekolah.id:8443/server_api/cerita/uploads/cover/";
+const std::string kOut = "outside /server_api/cerita/uploads/cover/";
+
+INSTANTIATE_TEST_SUITE_P(
+    Http, RedirectScope,
+    ::testing::Values(
+        RedirectCase{"SameServer", kFrom, "https://sekolah.id:8443/lain.php", "", ""},
+        RedirectCase{"HostInCapitals", kFrom, "https://SEKOLAH.ID:8443/lain.php", "", ""},
+        RedirectCase{"DefaultPortWrittenOut", "https://sekolah.id/a", "https://sekolah.id:443/b",
+                     "", ""},
+        RedirectCase{"OtherHost", kFrom, "https://evil.example:8443/a.png", "", "another server"},
+        RedirectCase{"OtherNameOfTheSameMachine", "https://127.0.0.1:8443/a",
+                     "https://localhost:8443/a", "", "another server"},
+        RedirectCase{"OtherPort", kFrom, "https://sekolah.id:9443/a.png", "", "another server"},
+        RedirectCase{"PlainHttp", kFrom, "http://sekolah.id:8443/a.png", "",
+                     "not an https address"},
+        RedirectCase{"UserInfoBeforeAnotherHost", kFrom, "https://sekolah.id:8443@evil.example/",
+                     "", "another server"},
+        RedirectCase{"InTheFolder", kFrom, kFolder + "b.png", kFolder, ""},
+        RedirectCase{"InAFolderBelow", kFrom, kFolder + "2024/b.png?v=1", kFolder, ""},
+        RedirectCase{"FolderOfTheScopesFile", kFrom, kFolder + "b.png", kFolder + "a.png", ""},
+        RedirectCase{"ScriptBesideTheFolder", kFrom,
+                     "https://sekolah.id:8443/server_api/cerita/get_cerita.php", kFolder, kOut},
+        RedirectCase{"NameThatOnlyStartsLikeTheFolder", kFrom,
+                     "https://sekolah.id:8443/server_api/cerita/uploads/cover.png", kFolder, kOut},
+        RedirectCase{"DotDotTakenOutByTheAddress", kFrom, kFolder + "../get_cerita.php", kFolder,
+                     kOut},
+        RedirectCase{"EncodedDotDot", kFrom, kFolder + "%2e%2E/get_cerita.php", kFolder, kOut},
+        RedirectCase{"DotDotBeforeAnEncodedSlash", kFrom, kFolder + "..%2fget_cerita.php", kFolder,
+                     kOut},
+        RedirectCase{"DotDotBeforeABackslash", kFrom, kFolder + "..%5cget_cerita.php", kFolder,
+                     kOut},
+        RedirectCase{"EncodedControlCharacter", kFrom, kFolder + "a%00.png", kFolder,
+                     "not a valid address"},
+        RedirectCase{"FolderOnAnotherHost", kFrom,
+                     "https://evil.example/server_api/cerita/"
+                     "uploads/cover/b.png",
+                     kFolder, "another server"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Http, AStalledServerIsAnIoErrorOnceNothingMovedForTheTransferTimeOut) {
     s_server->next({{"path", kDiag}, {"mode", "stall"}});
     QElapsedTimer wall;

@@ -543,6 +543,31 @@ TEST_F(Upload, ACertificateTheAppDoesNotTrustIsAnAccessRefusal) {
     EXPECT_TRUE(stranger.store()["evaluasi"].empty());
 }
 
+// A 307 would have the pupil's identity and score sent again, to wherever it points; the
+// send goes to the lesson's server alone and the redirect is read as the reply it is.
+TEST_F(Upload, AScoreRedirectedToAnotherServerIsNotSentThere) {
+    TestServerOptions o;
+    o.certDir = s_server->certDir();  // a server the session trusts as much as its own
+    TestServer other(o);
+    open();
+    for (const Chain* c : {&kDiag, &kEval}) {
+        s_server->reset();
+        s_server->next(
+            {{"path", c->path}, {"status", 307}, {"body", ""}, {"location", other.url(c->path)}});
+        atRecap(*c);
+        send(*c);
+        settle();
+        EXPECT_EQ(top().title, "Pengiriman Gagal") << c->name;
+        EXPECT_EQ(top().message, "Response server tidak valid.");
+        EXPECT_TRUE(sendEnabled(*c));
+        EXPECT_EQ(s_server->counts(), (json{{c->path, 1}}));
+        s().command("tap okBtn");
+    }
+    EXPECT_EQ(other.counts(), json::object());
+    EXPECT_TRUE(other.store()["diagnostik"].empty());
+    EXPECT_TRUE(other.store()["evaluasi"].empty());
+}
+
 TEST_F(Upload, ARequestThatCannotStartShowsItsOwnErrorAndReenablesTheButton) {
     open("http://127.0.0.1:9");  // not https: the client refuses it before it starts
     atRecap(kDiag);

@@ -232,6 +232,79 @@ TEST_F(GalleryServer, CoverNamesReachTheServerAsTheyWereStoredAndNoneLeavesTheFo
     EXPECT_EQ(refused, 3);
 }
 
+struct Redirect {
+    const char* name;
+    bool ofTheList;         // else of the story's cover (on its card, then in the detail)
+    bool toTheOtherServer;  // else to `target` on the same server
+    std::string target;     // the path redirected to; "COVER": the story's own cover
+    const char* refusal;    // what the log tells after the address; empty: it arrives
+};
+void PrintTo(const Redirect& c, std::ostream* os) {
+    *os << c.name;
+}
+class GalleryRedirect : public GalleryServer, public ::testing::WithParamInterface<Redirect> {};
+
+// A redirect of the list or of a cover to another server is not followed: nothing is asked
+// of that server, and the gallery takes it as a failure, only logged. A cover's redirect
+// within the server but out of the cover folder is refused too; the list's on its server
+// and a cover's within the folder are followed.
+TEST_P(GalleryRedirect, IsFollowedOnlyWhereTheRequestMayGo) {
+    const Redirect& c = GetParam();
+    std::string cover = save("Sungai Jernih", png(80, 60));
+    s_certs->reset();
+    const std::string target = c.target == "COVER" ? kCovers + cover : c.target;
+    const std::string location = c.toTheOtherServer ? s_certs->url(target) : s_server->url(target);
+    auto redirect = [&] {
+        s_server->next({{"path", c.ofTheList ? kList : kCovers + cover},
+                        {"status", 302},
+                        {"body", "Pindah"},
+                        {"type", "text/html"},
+                        {"location", location}});
+    };
+    redirect();
+    h->openGallery();
+    settle();
+    const bool arrives = std::string(c.refusal).empty();
+    const std::string why = std::string("redirect not followed (") + c.refusal + "): " + location;
+    const std::string told =
+        (c.ofTheList ? "Gagal mengambil data cerita: " : "Cover gagal dimuat: ") + why;
+    if (c.ofTheList) {
+        EXPECT_EQ(h->gallery().cards().size(), arrives ? 1u : 0u);
+    } else {
+        ASSERT_EQ(h->gallery().cards().size(), 1u);
+        EXPECT_EQ(cardPicture(0)->image != nullptr, arrives);
+        // The detail view loads the cover with the same rule.
+        redirect();
+        auto p = h->middleOf(0);
+        h->s->command("tapxy " + h->num(p.x) + " " + h->num(p.y));
+        ASSERT_EQ(h->clip->currentFrame(), 3);
+        settle();
+        auto* box = h->obj("mcCover");
+        ASSERT_EQ(box->numChildren(), 1);
+        EXPECT_EQ(dynamic_cast<rt::Bitmap*>(box->children()[0].get())->image != nullptr, arrives);
+        EXPECT_EQ(h->logged("Cover detail gagal dimuat: " + why), !arrives);
+    }
+    EXPECT_EQ(h->logged(told), !arrives) << told;
+    if (arrives) {
+        for (const char* failed : {"Gagal mengambil", "Cover gagal", "Cover detail gagal"})
+            EXPECT_FALSE(h->logged(failed)) << failed;
+    }
+    EXPECT_EQ(s_certs->counts(), json::object());
+    if (!arrives && !c.toTheOtherServer) {
+        EXPECT_EQ(s_server->count(target), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gallery, GalleryRedirect,
+    ::testing::Values(Redirect{"ListToAnotherServer", true, true, kList, "another server"},
+                      Redirect{"ListOnItsServer", true, false, kList, ""},
+                      Redirect{"CoverToAnotherServer", false, true, "COVER", "another server"},
+                      Redirect{"CoverOutOfTheFolder", false, false, "/",
+                               "outside /server_api/cerita/uploads/cover/"},
+                      Redirect{"CoverWithinTheFolder", false, false, kCovers + "no-image.png", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GalleryServer, AListThatAnswersAfterTheGalleryWasLeftChangesNothing) {
     save("Sungai Jernih", png(80, 60));
     s_server->next({{"path", kList}, {"mode", "stall"}});

@@ -342,6 +342,31 @@ INSTANTIATE_TEST_SUITE_P(
                 "ERROR simpan cerita: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A 307 on either request would have the cover or the story sent again, to wherever it
+// points; they go to the lesson's server alone and the redirect is read as the reply it is.
+TEST_F(Send, ACoverOrStoryRedirectedToAnotherServerIsNotSentThere) {
+    TestServerOptions o;
+    o.certDir = s_server->certDir();  // a server the session trusts as much as its own
+    TestServer other(o);
+    ready();
+    for (const auto& [path, title] :
+         {std::pair{&kUpload, "UPLOAD GAGAL"}, std::pair{&kSave, "PENGIRIMAN GAGAL"}}) {
+        s_server->reset();
+        s_server->next(
+            {{"path", *path}, {"status", 307}, {"body", ""}, {"location", other.url(*path)}});
+        w->cmd("tap kirimBtn");
+        w->cmd("net");
+        EXPECT_EQ(w->title(), title) << *path;
+        EXPECT_EQ(w->message(), kUnreadable);
+        EXPECT_EQ(s_server->count(*path), 1);
+        EXPECT_TRUE(kirimEnabled());
+        w->ok();
+    }
+    EXPECT_EQ(other.counts(), json::object());
+    EXPECT_TRUE(other.store()["cerita"].empty());
+    EXPECT_TRUE(other.store()["covers"].empty());
+}
+
 struct Loose {
     const char* name;
     json upload;  // null: the server's own reply
