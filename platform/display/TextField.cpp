@@ -104,6 +104,14 @@ bool TextField::elided() const {
     return m_elided;
 }
 
+namespace {
+
+// Units of one unbroken run (a word, a long number) from which on a line is first broken
+// anywhere: the layout's own word wrap measures the whole run for every line it starts.
+constexpr int kLongRun = 512;
+
+}  // namespace
+
 void TextField::relayout() const {
     if (!m_dirty && m_layout) return;
     QString shown = m_text;
@@ -115,13 +123,24 @@ void TextField::relayout() const {
     if (m_fitFloor > 0 && !shown.isEmpty()) {
         // Each size is tried only as far as the box holds: the first line that does not fit
         // ends the try, so a long text costs a boxful of lines a step and one whole layout.
-        bool fits = layoutAt(size, shown, true);
-        while (!fits && size - 1 >= m_fitFloor - 1e-9) fits = layoutAt(size -= 1, shown, true);
+        // A one-line text longer than any box is first measured by its start: when that is
+        // too wide, so is the whole line.
+        const bool probing = !m_multiline && shown.size() > kLongRun;
+        const QString probe = probing ? shown.left(kLongRun) : QString();
+        bool cutShort = false;  // the last try measured only the start
+        auto fitsAt = [&](double px) {
+            cutShort = probing && !layoutAt(px, probe, true);
+            return !cutShort && layoutAt(px, shown, true);
+        };
+        bool fits = fitsAt(size);
+        while (!fits && size - 1 >= m_fitFloor - 1e-9) fits = fitsAt(size -= 1);
         if (!fits && !m_multiline && !m_editable) {
             TextFormat f = m_format;
             f.size = size;
+            // The start that is already too wide ends with "…" as the whole would.
             QString cut = QFontMetricsF(fontFor(f))
-                              .elidedText(shown, Qt::ElideRight, m_w - 2 * kPadding - 1);
+                              .elidedText(cutShort ? probe : shown, Qt::ElideRight,
+                                          m_w - 2 * kPadding - 1);
             m_elided = cut != shown;
             layoutAt(size, cut, false);
         } else if (!fits) {
@@ -139,20 +158,13 @@ bool TextField::lineFits(const Line& l) const {
     return l.y + l.h <= m_h - kPadding + 0.5;
 }
 
-namespace {
-
-// Units of one unbroken run (a word, a long number) from which on a line is first broken
-// anywhere: the layout's own word wrap measures the whole run for every line it starts.
-constexpr int kLongRun = 512;
-
-}  // namespace
-
 bool TextField::layoutAt(double size, const QString& shown, bool trial) const {
     TextFormat f = m_format;
     f.size = size;
     m_shownSize = size;
     const QFont font = fontFor(f);
     if (!m_layout) m_layout = std::make_unique<QTextLayout>();
+    ++m_work.layouts;
     m_layout->clearLayout();
     m_layout->setText(shown);
     m_layout->setFont(font);
@@ -181,6 +193,7 @@ bool TextField::layoutAt(double size, const QString& shown, bool trial) const {
     while (true) {
         QTextLine line = m_layout->createLine();
         if (!line.isValid()) break;
+        ++m_work.lines;
         if (wrap) {
             const int start = line.textStart();
             // The finder walks on only when a line starts at or past the break it found

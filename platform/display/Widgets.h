@@ -148,6 +148,14 @@ public:
 
     static constexpr double kPadding = 5;  // px between the box and the text
 
+    // What laying the text out has cost so far (the tries at smaller sizes included), for
+    // the tests and the benches: layouts begun, and lines laid out in them.
+    struct LayoutWork {
+        int layouts = 0;
+        int64_t lines = 0;
+    };
+    const LayoutWork& layoutWork() const { return m_work; }
+
 private:
     void invalidate();
     void relayout() const;
@@ -181,6 +189,7 @@ private:
     uint64_t m_revision = 0;  // bumped on every change the layout or the caret shows
     mutable std::unique_ptr<QTextLayout> m_layout;
     mutable std::vector<Line> m_lines;
+    mutable LayoutWork m_work;
 };
 
 // A picture.
