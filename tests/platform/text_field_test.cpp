@@ -3,6 +3,7 @@
 // that does not grow with the run for every line.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QTextLayout>
 
 #include "platform/display/Widgets.h"
@@ -93,8 +94,10 @@ TEST(TextFieldLayout, LongRunsBreakWhereTheLineIsFullAndNowhereElse) {
     const QString digits = QString("1234567890").repeated(300);
     const QString marks = QString("e\u0301").repeated(1500);
     const QString story = QString("Hutan bakau menjaga pantai dari abrasi. ").repeated(40);
+    // One letter under 600 marks: a long run that takes no room.
+    const QString stacked = "e" + QString(600, QChar(0x0301)) + " akhir " + story;
     for (const QString& text : {word, "Nomor karya: " + digits + " selesai.", marks,
-                                story + word + " " + story, QString(600, 'w')}) {
+                                story + word + " " + story, QString(600, 'w'), stacked}) {
         rt::TextField t;
         t.setBoxSize(400, 378);
         t.setMultiline(true);
@@ -146,6 +149,11 @@ TEST(TextFieldLayout, AOneLineTextOfAnyLengthEndsWithTheEllipsis) {
         const QString shown = t.layout().text();
         EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
         EXPECT_LT(shown.size(), 60);
+        rt::TextFormat f = t.format();
+        f.size = 14;
+        EXPECT_EQ(shown, QFontMetricsF(rt::fontFor(f))
+                             .elidedText(t.text(), Qt::ElideRight,
+                                         t.boxWidth() - 2 * rt::TextField::kPadding - 1));
         EXPECT_EQ(t.text().size(), length);
     }
 }
