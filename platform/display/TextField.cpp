@@ -3,6 +3,7 @@
 #include <QGlyphRun>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -103,6 +104,14 @@ bool TextField::elided() const {
     return m_elided;
 }
 
+namespace {
+
+// Units of one unbroken run (a word, a long number) from which on a line is first broken
+// anywhere: the layout's own word wrap measures the whole run for every line it starts.
+constexpr int kLongRun = 512;
+
+}  // namespace
+
 void TextField::relayout() const {
     if (!m_dirty && m_layout) return;
     QString shown = m_text;
@@ -111,37 +120,51 @@ void TextField::relayout() const {
     shown.replace('\n', QChar::LineSeparator);
     m_elided = false;
     double size = m_format.size;
-    layoutAt(size, shown);
     if (m_fitFloor > 0 && !shown.isEmpty()) {
-        while (!layoutFits() && size - 1 >= m_fitFloor - 1e-9) layoutAt(size -= 1, shown);
-        if (!layoutFits() && !m_multiline && !m_editable) {
+        // Each size is tried only as far as the box holds: the first line that does not fit
+        // ends the try, so a long text costs a boxful of lines a step and one whole layout.
+        // A one-line text longer than any box is first measured by its start: when that is
+        // too wide, so is the whole line.
+        const bool probing = !m_multiline && shown.size() > kLongRun;
+        const QString probe = probing ? shown.left(kLongRun) : QString();
+        bool cutShort = false;  // the last try measured only the start
+        auto fitsAt = [&](double px) {
+            cutShort = probing && !layoutAt(px, probe, true);
+            return !cutShort && layoutAt(px, shown, true);
+        };
+        bool fits = fitsAt(size);
+        while (!fits && size - 1 >= m_fitFloor - 1e-9) fits = fitsAt(size -= 1);
+        if (!fits && !m_multiline && !m_editable) {
             TextFormat f = m_format;
             f.size = size;
+            // The start that is already too wide ends with "…" as the whole would.
             QString cut = QFontMetricsF(fontFor(f))
-                              .elidedText(shown, Qt::ElideRight, m_w - 2 * kPadding - 1);
+                              .elidedText(cutShort ? probe : shown, Qt::ElideRight,
+                                          m_w - 2 * kPadding - 1);
             m_elided = cut != shown;
-            layoutAt(size, cut);
+            layoutAt(size, cut, false);
+        } else if (!fits) {
+            layoutAt(size, shown, false);
         }
+    } else {
+        layoutAt(size, shown, false);
     }
     m_dirty = false;
 }
 
-bool TextField::layoutFits() const {
-    if (m_lines.empty()) return true;
-    if (!m_multiline || !m_wordWrap)
-        for (auto& l : m_lines)
-            if (l.w > m_w - 2 * kPadding) return false;
-    if (!m_multiline) return m_lines.front().h <= m_h - 2;
-    const Line& last = m_lines.back();
-    return last.y + last.h <= m_h - kPadding + 0.5;
+bool TextField::lineFits(const Line& l) const {
+    if ((!m_multiline || !m_wordWrap) && l.w > m_w - 2 * kPadding) return false;
+    if (!m_multiline) return l.h <= m_h - 2;
+    return l.y + l.h <= m_h - kPadding + 0.5;
 }
 
-void TextField::layoutAt(double size, const QString& shown) const {
+bool TextField::layoutAt(double size, const QString& shown, bool trial) const {
     TextFormat f = m_format;
     f.size = size;
     m_shownSize = size;
     const QFont font = fontFor(f);
     if (!m_layout) m_layout = std::make_unique<QTextLayout>();
+    ++m_work.layouts;
     m_layout->clearLayout();
     m_layout->setText(shown);
     m_layout->setFont(font);
@@ -153,19 +176,47 @@ void TextField::layoutAt(double size, const QString& shown) const {
     bool wrap = m_wordWrap && m_multiline;
     opt.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     m_layout->setTextOption(opt);
+    QTextOption anywhere = opt;
+    anywhere.setWrapMode(QTextOption::WrapAnywhere);
+    // Where lines may end, for finding the long runs.
+    QTextBoundaryFinder breaks;
+    if (wrap && shown.size() > kLongRun)
+        breaks = QTextBoundaryFinder(QTextBoundaryFinder::Line, shown);
     m_lines.clear();
     double width = std::max(1.0, m_w - 2 * kPadding);
     // One line stands in the middle of its box; several start at the top.
     double y = kPadding;
     if (!m_multiline) y = std::max(1.0, (m_h - QFontMetricsF(font).height()) / 2);
+    bool fits = true;
+    int runEnd = breaks.isValid() ? 0 : static_cast<int>(shown.size());  // the next break
     m_layout->beginLayout();
     while (true) {
         QTextLine line = m_layout->createLine();
         if (!line.isValid()) break;
-        if (wrap)
-            line.setLineWidth(width);
-        else
+        ++m_work.lines;
+        if (wrap) {
+            const int start = line.textStart();
+            // The finder walks on only when a line starts at or past the break it found
+            // last: each stretch of the text is walked once.
+            if (breaks.isValid() && runEnd <= start) {
+                breaks.setPosition(start);
+                runEnd = static_cast<int>(breaks.toNextBoundary());
+                if (runEnd < 0) runEnd = static_cast<int>(shown.size());
+            }
+            if (runEnd - start > kLongRun) {
+                // A run too long for the line is cut where the line is full, as the word wrap
+                // would after measuring all of it; one that fits after all (marks of no
+                // width) is wrapped at a word's end as usual.
+                m_layout->setTextOption(anywhere);
+                line.setLineWidth(width);
+                m_layout->setTextOption(opt);
+                if (line.textStart() + line.textLength() >= runEnd) line.setLineWidth(width);
+            } else {
+                line.setLineWidth(width);
+            }
+        } else {
             line.setLineWidth(1e6);
+        }
         double lx = kPadding;
         if (!wrap) {
             double natural = line.naturalTextWidth();
@@ -180,8 +231,13 @@ void TextField::layoutAt(double size, const QString& shown) const {
         m_lines.push_back({line.textStart(), line.textLength(), lx, y,
                            wrap ? width : line.naturalTextWidth(), line.height()});
         y += line.height() + m_format.leading;
+        if (trial && !lineFits(m_lines.back())) {
+            fits = false;
+            break;
+        }
     }
     m_layout->endLayout();
+    return fits;
 }
 
 const std::vector<TextField::Line>& TextField::lines() const {
@@ -356,9 +412,27 @@ void TextField::insertText(const QString& input) {
 }
 
 void TextField::setPreedit(const QString& t) {
+    if (t == m_preedit) return;
     m_preedit = t;
     invalidate();
     slideToCaret();
+}
+
+int TextField::characterStep(int pos, int dir) const {
+    const int n = static_cast<int>(m_text.size());
+    pos = std::clamp(pos, 0, n);
+    if (m_focused && !m_preedit.isEmpty()) {
+        // The layout holds what is being composed too: the text's own boundaries.
+        QTextBoundaryFinder chars(QTextBoundaryFinder::Grapheme, m_text);
+        chars.setPosition(pos);
+        const qsizetype to = dir < 0 ? chars.toPreviousBoundary() : chars.toNextBoundary();
+        return to < 0 ? (dir < 0 ? 0 : n) : static_cast<int>(to);
+    }
+    // The layout knows where its characters begin (its text is this one, unit for unit).
+    const QTextLayout& l = layout();
+    const int to = dir < 0 ? l.previousCursorPosition(pos, QTextLayout::SkipCharacters)
+                           : l.nextCursorPosition(pos, QTextLayout::SkipCharacters);
+    return std::clamp(to, 0, n);
 }
 
 bool TextField::handleKey(const KeyInput& k, Clipboard* clipboard) {
@@ -385,11 +459,11 @@ bool TextField::handleKey(const KeyInput& k, Clipboard* clipboard) {
     switch (k.key) {
         case K::Left:
             if (!k.shift && m_caret != m_anchor) return moveTo(selectionStart()), true;
-            moveTo(m_caret - 1);
+            moveTo(characterStep(m_caret, -1));
             return true;
         case K::Right:
             if (!k.shift && m_caret != m_anchor) return moveTo(selectionEnd()), true;
-            moveTo(m_caret + 1);
+            moveTo(characterStep(m_caret, 1));
             return true;
         case K::Up: lineMove(-1); return true;
         case K::Down: lineMove(1); return true;
@@ -410,19 +484,14 @@ bool TextField::handleKey(const KeyInput& k, Clipboard* clipboard) {
         case K::Backspace:
             if (m_caret == m_anchor) {
                 if (m_caret == 0) return true;
-                int from = m_caret - 1;
-                if (from > 0 && m_text[from].isLowSurrogate() && m_text[from - 1].isHighSurrogate())
-                    --from;
-                m_anchor = from;
+                m_anchor = characterStep(m_caret, -1);
             }
             insertText(QString());
             return true;
         case K::Delete:
             if (m_caret == m_anchor) {
                 if (m_caret >= n) return true;
-                int to = m_caret + 1;
-                if (to < n && m_text[to - 1].isHighSurrogate() && m_text[to].isLowSurrogate()) ++to;
-                m_anchor = to;
+                m_anchor = characterStep(m_caret, 1);
             }
             insertText(QString());
             return true;

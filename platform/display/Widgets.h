@@ -54,7 +54,8 @@ public:
 
 // A text box with plain text (never markup). It can be made editable and selectable,
 // can hold several lines with word wrap, and scrolls by lines: `scrollV` is the first
-// visible line, counted from 1. Text positions count 16-bit units.
+// visible line, counted from 1. Text positions count 16-bit units; the caret moves,
+// deletes and selects by whole characters.
 class TextField : public DisplayObject {
 public:
     TextField();
@@ -147,12 +148,25 @@ public:
 
     static constexpr double kPadding = 5;  // px between the box and the text
 
+    // What laying the text out has cost so far (the tries at smaller sizes included), for
+    // the tests and the benches: layouts begun, and lines laid out in them.
+    struct LayoutWork {
+        int layouts = 0;
+        int64_t lines = 0;
+    };
+    const LayoutWork& layoutWork() const { return m_work; }
+
 private:
     void invalidate();
     void relayout() const;
-    void layoutAt(double size, const QString& shown) const;
-    bool layoutFits() const;
+    // Lays `shown` out at `size`; a `trial` stops at the first line that does not fit.
+    // Returns whether every line laid out fits the box.
+    bool layoutAt(double size, const QString& shown, bool trial) const;
+    bool lineFits(const Line& l) const;
     void keepCaretVisible();
+    // The position one whole character (a letter with its marks, an emoji) before `pos`
+    // (`dir` < 0) or after it.
+    int characterStep(int pos, int dir) const;
     void slideToCaret();
     int visibleLines() const;
 
@@ -175,6 +189,7 @@ private:
     uint64_t m_revision = 0;  // bumped on every change the layout or the caret shows
     mutable std::unique_ptr<QTextLayout> m_layout;
     mutable std::vector<Line> m_lines;
+    mutable LayoutWork m_work;
 };
 
 // A picture.

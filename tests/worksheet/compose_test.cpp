@@ -2,6 +2,9 @@
 // website buttons, frame 1's script and clean-up.
 #include <gtest/gtest.h>
 
+#include <QTextLayout>
+
+#include "platform/render/Renderer.h"
 #include "tests/worksheet/WorksheetSession.h"
 
 namespace {
@@ -242,6 +245,42 @@ TEST(Compose, TheStorysTextTakesManyLinesAndScrollsUnderTheWheel) {
     EXPECT_EQ(isi->scrollV(), 4);
     w.cmd("wheel mcLKPD.txtIsi 5");
     EXPECT_EQ(isi->scrollV(), 1);
+}
+
+// The caret steps over an emoji as over one character, through the driver's keys: what
+// would be sent is the title as the pupil sees it.
+TEST(Compose, TheCaretStepsOverAnEmojiAsOneCharacter) {
+    Worksheet w;
+    w.cmd("type txtJudul A😀B");
+    w.cmd("key left");
+    w.cmd("key left");
+    w.cmd("type txtJudul x");
+    EXPECT_EQ(w.field("txtJudul")->textUtf8(), "Ax😀B");
+    w.cmd("key right");
+    w.cmd("key backspace");
+    EXPECT_EQ(w.field("txtJudul")->textUtf8(), "AxB");
+}
+
+// A keystroke into a story of 100,000 letters without a space lays the story out once,
+// drawn included, and each of its lines stays inside the field.
+TEST(Compose, AKeystrokeIntoALongStoryLaysItOutOnce) {
+    Worksheet w;
+    auto* isi = w.field("txtIsi");
+    isi->setText(std::string(100000, 'a'));
+    w.cmd("type txtIsi b");
+    const rt::Renderer r;
+    r.renderImage(w.s->runtime().stage());
+    const rt::TextField::LayoutWork before = isi->layoutWork();
+    w.cmd("type txtIsi c");
+    r.renderImage(w.s->runtime().stage());
+    EXPECT_EQ(isi->layoutWork().layouts - before.layouts, 1);
+    EXPECT_EQ(isi->layoutWork().lines - before.lines, isi->numLines());
+    EXPECT_GT(isi->numLines(), 2000);
+    const QTextLayout& layout = isi->layout();
+    for (int i = 0; i < layout.lineCount(); ++i)
+        ASSERT_LE(layout.lineAt(i).naturalTextWidth(),
+                  isi->boxWidth() - 2 * rt::TextField::kPadding);
+    EXPECT_EQ(isi->text().size(), 100002);
 }
 
 }  // namespace
