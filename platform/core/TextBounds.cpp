@@ -27,6 +27,8 @@ size_t charLength(std::string_view s, size_t i) {
 }  // namespace
 
 std::string shortened(std::string_view text, size_t maxChars) {
+    // No more bytes than characters allowed: nothing to cut.
+    if (text.size() <= maxChars) return std::string(text);
     size_t at = 0;
     for (size_t chars = 0; at < text.size(); ++chars) {
         if (chars == maxChars) return std::string(text.substr(0, at)) + "…";
