@@ -33,8 +33,8 @@ const char* kModeration =
     "\n\nKarya akan tampil di Galeri Karya setelah proses moderasi.\n\nTekan OK untuk melihat "
     "galeri.";
 const char* kUnreadable = "Respons server tidak dapat diproses.\n\nSilakan coba kembali.";
-const std::vector<std::string> kTexts = {"Sari",        "SD Negeri 1 Hijau", "Kelompok Bakau",
-                                         "Sari, Budi",  "Sungai Jernih",     "Pada suatu pagi."};
+const std::vector<std::string> kTexts = {"Sari",       "SD Negeri 1 Hijau", "Kelompok Bakau",
+                                         "Sari, Budi", "Sungai Jernih",     "Pada suatu pagi."};
 
 // The trace as the driver writes it, with the wall-clock time at which the reply to the
 // request whose address ends in `path` came, or its failure (its "http_done" or
@@ -78,18 +78,18 @@ private:
 // order to the test server stays small.
 struct Case {
     const char* name;
-    json parts;      // [[text, times], ...]
-    bool readable;   // still JSON, within the reader's limits
-    size_t letters;  // of the word in it, when readable
+    json parts;             // [[text, times], ...]
+    bool readable;          // still JSON, within the reader's limits
+    size_t letters;         // of the word in it, when readable
     bool tooLarge = false;  // beyond the client's bound on a reply
 };
 json deepParts(int depth) {
-    return json::array({json::array({"[", depth}), json::array({"0", 1}),
-                        json::array({"]", depth})});
+    return json::array(
+        {json::array({"[", depth}), json::array({"0", 1}), json::array({"]", depth})});
 }
 json wordParts(size_t letters) {
-    return json::array({json::array({"\"", 1}), json::array({"a", letters}),
-                        json::array({"\"", 1})});
+    return json::array(
+        {json::array({"\"", 1}), json::array({"a", letters}), json::array({"\"", 1})});
 }
 const Case kDeep{"Nested100000Deep", deepParts(100000), false, 0};
 const Case kHuge{"OneE999", json::array({json::array({"1e999", 1})}), false, 0};
@@ -118,8 +118,7 @@ const Target kTargets[] = {
     {"SaveId", Endpoint::Save, "id", R"({"success":true,"id":)", "}"},
     {"SaveStatus", Endpoint::Save, "status", R"({"success":true,"id":9,"status":)", "}"},
     {"ListTitle", Endpoint::List, "judul_cerita",
-     R"([{"user":"Rina","nama_sekolah":"SDN 3","nama_kelompok":"Melati","judul_cerita":)",
-     "}]"},
+     R"([{"user":"Rina","nama_sekolah":"SDN 3","nama_kelompok":"Melati","judul_cerita":)", "}]"},
     {"DetailText", Endpoint::Detail, "isi_cerita",
      R"([{"user":"Rina","judul_cerita":"Hutan","isi_cerita":)", "}]"},
 };
@@ -181,8 +180,7 @@ protected:
         EXPECT_TRUE(s().eventsOf("error").empty()) << s().eventsOf("error")[0].dump();
         EXPECT_TRUE(m_stamps.replied) << "no reply came";
         if (!m_stamps.replied) return 0;
-        return std::chrono::duration<double, std::milli>(Clock::now() - *m_stamps.replied)
-            .count();
+        return std::chrono::duration<double, std::milli>(Clock::now() - *m_stamps.replied).count();
     }
 
     TraceStamps m_stamps;
@@ -253,8 +251,8 @@ TEST_P(Hostile, EndsInItsPopupOrABoundedTextWithinASecond) {
         EXPECT_EQ(root().hasil_nis, "0042");
         s().command("tap okBtn");
         EXPECT_EQ(topPopup(root()).obj, nullptr);
-        EXPECT_EQ(root().currentLabel(), p.title == "Nilai Terkirim" ? "quiz_ending"
-                                                                     : "rekap_nilai1");
+        EXPECT_EQ(root().currentLabel(),
+                  p.title == "Nilai Terkirim" ? "quiz_ending" : "rekap_nilai1");
         if (p.title != "Nilai Terkirim") {
             auto* send = root().obj("btnKirimNilai");
             ASSERT_NE(send, nullptr);
@@ -275,8 +273,9 @@ TEST_P(Hostile, EndsInItsPopupOrABoundedTextWithinASecond) {
             EXPECT_EQ(m_w->message(), std::string(upload ? "Cover belum berhasil dikirim."
                                                          : "Karya belum berhasil disimpan.") +
                                           "\n\nPeriksa koneksi internet lalu coba kembali.");
-            EXPECT_TRUE(hasLog(std::string(upload ? "ERROR upload cover: " : "ERROR simpan cerita: ") +
-                               kTooLarge));
+            EXPECT_TRUE(
+                hasLog(std::string(upload ? "ERROR upload cover: " : "ERROR simpan cerita: ") +
+                       kTooLarge));
         } else if (!c.readable) {
             EXPECT_EQ(m_w->title(), upload ? "UPLOAD GAGAL" : "PENGIRIMAN GAGAL");
             EXPECT_EQ(m_w->message(), kUnreadable);
@@ -299,9 +298,9 @@ TEST_P(Hostile, EndsInItsPopupOrABoundedTextWithinASecond) {
             EXPECT_TRUE(hasLog(logged("ID: ", n)));
         } else {
             EXPECT_EQ(m_w->title(), "KARYA BERHASIL DIKIRIM");
-            EXPECT_EQ(m_w->message(),
-                      std::string("Karya Anda telah berhasil dikirim.\n\nNomor karya: 9") +
-                          kModeration);
+            EXPECT_EQ(
+                m_w->message(),
+                std::string("Karya Anda telah berhasil dikirim.\n\nNomor karya: 9") + kModeration);
             EXPECT_TRUE(hasLog(logged("STATUS: ", n)));
         }
         EXPECT_FALSE(m_w->clip().sedangKirim);

@@ -488,8 +488,7 @@ TEST(JsonReply, DepthBeyondTheLimitAndNumbersBeyondADoubleAreNotJson) {
         {"{\"a\":" + nested(rt::kJsonDepthLimit) + "}", false},
         {nested(100000), false},
         // Closed again and opened anew: the depth counts the open levels only.
-        {"[" + nested(rt::kJsonDepthLimit - 1) + "," + nested(rt::kJsonDepthLimit - 1) + "]",
-         true},
+        {"[" + nested(rt::kJsonDepthLimit - 1) + "," + nested(rt::kJsonDepthLimit - 1) + "]", true},
         {"1e999", false},
         {"-1e999", false},
         {R"({"success":false,"error":1e999})", false},
@@ -531,8 +530,8 @@ TEST(JsonReply, ALongDebugLineKeepsItsBeginningAndItsLength) {
     EXPECT_EQ(rt::logExcerpt("pendek"), "pendek");
     const std::string exact(rt::kLogLineBytes, 'x');
     EXPECT_EQ(rt::logExcerpt(exact), exact);
-    EXPECT_EQ(rt::logExcerpt(exact + "y"), exact + "… (" + std::to_string(rt::kLogLineBytes + 1) +
-                                               " byte)");
+    EXPECT_EQ(rt::logExcerpt(exact + "y"),
+              exact + "… (" + std::to_string(rt::kLogLineBytes + 1) + " byte)");
     // A two-byte character across the bound stays whole or goes whole.
     const std::string across = std::string(rt::kLogLineBytes - 1, 'x') + "Ñ" + "zz";
     EXPECT_EQ(rt::logExcerpt(across), std::string(rt::kLogLineBytes - 1, 'x') + "… (" +
