@@ -15,7 +15,7 @@
 #include "platform/core/TextBounds.h"
 #include "platform/display/Widgets.h"
 #include "quiz/ScoreUpload.h"
-#include "tests/net/TestServer.h"
+#include "tests/net/NetTestSupport.h"
 #include "tests/worksheet/WorksheetSession.h"
 #include "worksheet/Gallery.h"
 #include "worksheet/GalleryStory.h"
@@ -135,18 +135,10 @@ std::string logged(const std::string& label, size_t n) {
     return rt::logExcerpt(label + letters(n));
 }
 
-class HostileReplies : public ::testing::Test {
+class HostileReplies : public nettest::WithTestServer {
 protected:
-    static void SetUpTestSuite() {
-        ensureQtApp();
-        s_server = new TestServer();
-    }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override {
-        s_server->reset();
+        WithTestServer::SetUp();
         driver::Session::Options o;
         o.settings = s_server->lessonSettings();
         o.out = &m_trace;
@@ -186,7 +178,6 @@ protected:
     TraceStamps m_stamps;
     std::ostream m_trace{&m_stamps};
     std::unique_ptr<wstest::Worksheet> m_w;
-    static inline TestServer* s_server = nullptr;
 };
 
 class Hostile : public HostileReplies,
