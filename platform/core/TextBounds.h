@@ -7,8 +7,9 @@
 namespace rt {
 
 // The most characters of a server's text that a popup's message, a card or a short field
-// shows: a popup holds about this many at its smallest font, with the lines around it.
-inline constexpr size_t kShownChars = 1000;
+// shows: the send popups hold this many of their widest letters at their smallest font,
+// with the lines the worksheet adds after it, without scrolling.
+inline constexpr size_t kShownChars = 450;
 // The most bytes of one debug line.
 inline constexpr size_t kLogLineBytes = 4000;
 
