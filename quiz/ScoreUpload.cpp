@@ -258,7 +258,7 @@ void UploadChain::nilaiBerhasilResponse(rt::Event& e) {
     if (success) {
         m_root.log("NILAI BERHASIL DISIMPAN");
         if (reply.contains("id") && !reply["id"].is_null())
-            m_root.log("ID: " + rt::jsonText(reply["id"]));
+            m_root.log("ID: " + rt::jsonText(reply["id"], rt::kWholeText));
         // The button stays disabled: this result is sent.
         tampilPopupInfoNilai(kTitleSent, successMessage(), true);
         return;

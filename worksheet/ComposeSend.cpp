@@ -36,6 +36,12 @@ bool has(const nlohmann::json& reply, const char* key) {
     return reply.is_object() && reply.contains(key) && !reply[key].is_null();
 }
 
+// A refusal's reason: the reply's `error` when it has one, else the built-in message;
+// cut to what a popup shows, or whole for the debug log (which keeps its beginning).
+std::string reason(const nlohmann::json& reply, const char* builtIn, size_t maxChars) {
+    return has(reply, "error") ? rt::jsonText(reply["error"], maxChars) : builtIn;
+}
+
 // Parses a reply; throws with the parser's message when it is not JSON.
 nlohmann::json parseReply(const std::string& text) {
     rt::JsonResult r = rt::parseJson(text);
@@ -84,7 +90,8 @@ void Compose::uploadSelesai(rt::Event& e) {
         nlohmann::json reply = parseReply(e.text);
         if (reply.is_object() && reply.contains("success") && counts(reply["success"]) &&
             has(reply, "filename")) {
-            coverFileName = rt::jsonText(reply["filename"]);
+            // Sent back with the story as it came: a name, not a text on show.
+            coverFileName = rt::jsonText(reply["filename"], rt::kWholeText);
             m_clip.log("Upload cover berhasil.");
             m_clip.log("Filename server: " + coverFileName);
             // Only the "loading" popup of this send is rewritten; anything else on show
@@ -95,10 +102,10 @@ void Compose::uploadSelesai(rt::Event& e) {
             simpanData();
             return;
         }
-        std::string message =
-            has(reply, "error") ? rt::jsonText(reply["error"]) : "Cover gagal dikirim ke server.";
-        m_clip.log("ERROR upload dari server: " + message);
-        sendFailed("UPLOAD COVER GAGAL", message + "\n\nSilakan coba kembali.");
+        const char* builtIn = "Cover gagal dikirim ke server.";
+        m_clip.log("ERROR upload dari server: " + reason(reply, builtIn, rt::kWholeText));
+        sendFailed("UPLOAD COVER GAGAL",
+                   reason(reply, builtIn, rt::kShownChars) + "\n\nSilakan coba kembali.");
     } catch (const std::exception& ex) {
         m_clip.log(std::string("ERROR parsing JSON upload: ") + ex.what());
         m_clip.log("RAW RESPONSE: " + e.text);
@@ -140,8 +147,9 @@ void Compose::kirimSelesai(rt::Event& e) {
         if (reply.is_object() && reply.contains("success") && counts(reply["success"])) {
             m_clip.log(kRule);
             m_clip.log("KARYA BERHASIL DIKUMPULKAN");
-            if (has(reply, "id")) m_clip.log("ID: " + rt::jsonText(reply["id"]));
-            if (has(reply, "status")) m_clip.log("STATUS: " + rt::jsonText(reply["status"]));
+            if (has(reply, "id")) m_clip.log("ID: " + rt::jsonText(reply["id"], rt::kWholeText));
+            if (has(reply, "status"))
+                m_clip.log("STATUS: " + rt::jsonText(reply["status"], rt::kWholeText));
             m_clip.log(kRule);
             // The send button stays disabled: this story has been sent.
             m_clip.sedangKirim = false;
@@ -153,10 +161,10 @@ void Compose::kirimSelesai(rt::Event& e) {
             m_clip.tampilPopupKirim("KARYA BERHASIL DIKIRIM", message, "success");
             return;
         }
-        std::string message =
-            has(reply, "error") ? rt::jsonText(reply["error"]) : "Karya belum berhasil disimpan.";
-        m_clip.log("ERROR save dari server: " + message);
-        sendFailed("PENGIRIMAN GAGAL", message + "\n\nSilakan coba kembali.");
+        const char* builtIn = "Karya belum berhasil disimpan.";
+        m_clip.log("ERROR save dari server: " + reason(reply, builtIn, rt::kWholeText));
+        sendFailed("PENGIRIMAN GAGAL",
+                   reason(reply, builtIn, rt::kShownChars) + "\n\nSilakan coba kembali.");
     } catch (const std::exception& ex) {
         m_clip.log(std::string("ERROR parsing JSON save: ") + ex.what());
         m_clip.log("RAW RESPONSE: " + e.text);

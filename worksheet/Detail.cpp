@@ -3,6 +3,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/display/Drag.h"
 #include "platform/display/Widgets.h"
@@ -60,17 +61,19 @@ void Detail::frameScript() {
 }
 
 void Detail::tampilkanDetail() {
-    static constexpr std::pair<const char*, const char*> kFields[] = {
-        {"txtDetailJudul", "judul_cerita"},
-        {"txtDetailNamaKelompok", "nama_kelompok"},
-        {"txtDetailNamaSekolah", "nama_sekolah"},
-        {"txtDetailAnggota", "nama_anggota"},
-        {"txtDetailUser", "user"},
-        {"txtDetailIsi", "isi_cerita"},
+    // The story's text scrolls, so it may be long; the other fields hold a line.
+    static constexpr std::tuple<const char*, const char*, size_t> kFields[] = {
+        {"txtDetailJudul", "judul_cerita", rt::kShownChars},
+        {"txtDetailNamaKelompok", "nama_kelompok", rt::kShownChars},
+        {"txtDetailNamaSekolah", "nama_sekolah", rt::kShownChars},
+        {"txtDetailAnggota", "nama_anggota", rt::kShownChars},
+        {"txtDetailUser", "user", rt::kShownChars},
+        {"txtDetailIsi", "isi_cerita", kStoryChars},
     };
     const nlohmann::json story = detail.value_or(nlohmann::json());
-    for (auto [field, key] : kFields)
-        if (auto* t = m_clip.objAs<rt::TextField>(field)) t->setText(storyText(story, key));
+    for (auto [field, key, maxChars] : kFields)
+        if (auto* t = m_clip.objAs<rt::TextField>(field))
+            t->setText(storyText(story, key, maxChars));
     setupScroll();
     loadCoverDetail();
 }
@@ -186,7 +189,7 @@ void Detail::wheelScroll(rt::Event& e) {
     if (!text) return;
     const int lines = text->maxScrollV();
     if (lines <= 1) return;
-    const int line = std::clamp(text->scrollV() - e.delta, 1, lines);
+    const int line = std::clamp(text->scrollV() - rt::clampedWheel(e.delta), 1, lines);
     text->setScrollV(line);
     const double r = std::clamp(double(line - 1) / (lines - 1), 0.0, 1.0);
     if (knob) knob->y = r * scrollArea;

@@ -9,10 +9,10 @@ namespace worksheet {
 
 using nlohmann::json;
 
-std::string storyText(const json& story, const char* key) {
+std::string storyText(const json& story, const char* key, size_t maxChars) {
     if (!story.is_object()) return {};
     auto it = story.find(key);
-    return it == story.end() ? std::string() : rt::jsonText(*it);
+    return it == story.end() ? std::string() : rt::jsonText(*it, maxChars);
 }
 
 namespace {
@@ -52,7 +52,7 @@ std::string queryPart(const std::string& q) {
 }  // namespace
 
 CoverAddress coverAddress(const std::string& serverBase, const json& story) {
-    std::string name = storyText(story, "cover_url");
+    std::string name = storyText(story, "cover_url", rt::kWholeText);
     if (name.empty() || name == "null") name = kNoCover;
     // The folder rule reads the path; what follows the first "?" is the query.
     size_t q = name.find('?');

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/core/TextBounds.h"
+
 namespace worksheet {
 
 // The folder of the covers on the server, under its base address.
@@ -10,9 +12,14 @@ inline constexpr const char* kCoverFolder = "/server_api/cerita/uploads/cover/";
 // The cover loaded for a story that names none.
 inline constexpr const char* kNoCover = "no-image.png";
 
+// The most characters of a story's text that the detail view shows.
+inline constexpr size_t kStoryChars = 100000;
+
 // A key of a story as the screen shows it: the empty text when the story is not an
-// object or the key is missing or null, a text as itself, any other value as its JSON.
-std::string storyText(const nlohmann::json& story, const char* key);
+// object or the key is missing or null, a text as itself, any other value as its JSON;
+// at most `maxChars` characters, as rt::jsonText cuts them.
+std::string storyText(const nlohmann::json& story, const char* key,
+                      size_t maxChars = rt::kShownChars);
 
 // Where a story's cover is loaded from: the server's base address, the cover folder and
 // the story's `cover_url`, or the placeholder when `cover_url` is missing, null, empty or

@@ -48,6 +48,16 @@ struct Event {
 
 using Handler = std::function<void(Event&)>;
 
+// A wheel's turn in lines, kept within what line arithmetic can take without overflow: no
+// text has this many lines, so a larger turn scrolls no further.
+inline constexpr int kWheelLinesMax = 1 << 20;
+inline int clampedWheel(double lines) {
+    // Also NaN, which no comparison lets through, turns nothing.
+    if (!(lines >= -kWheelLinesMax && lines <= kWheelLinesMax))
+        return lines > 0 ? kWheelLinesMax : lines < 0 ? -kWheelLinesMax : 0;
+    return static_cast<int>(lines);
+}
+
 // Watches bindings being made, removed and run; the runtime uses it for its trace and
 // to stop all dispatch once the application is closing.
 class BindingObserver {

@@ -178,6 +178,8 @@ struct CurlHttpClient::Transfer {
     curl_slist* headers = nullptr;
     std::string postBody{};
     std::string body{};  // the reply's body as it comes
+    size_t maxBody = 0;  // bytes
+    bool tooLarge = false;
     char error[CURL_ERROR_SIZE] = {};
     curl_off_t sent = 0;  // bytes of the request body sent so far
     // The transfer time-out, started again whenever a byte moves. It may be the timer whose
@@ -196,6 +198,10 @@ struct CurlHttpClient::Transfer {
 
     static size_t onBody(char* data, size_t, size_t n, void* self) {
         auto* t = static_cast<Transfer*>(self);
+        if (n > t->maxBody - t->body.size()) {
+            t->tooLarge = true;
+            return 0;  // ends the transfer
+        }
         t->body.append(data, n);
         t->moved();
         return n;
@@ -340,6 +346,8 @@ void CurlHttpClient::start(const std::shared_ptr<HttpRequest>& request) {
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    t->maxBody = m_config.maxReplyBytes;
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBody));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
@@ -448,8 +456,10 @@ void CurlHttpClient::end(CURL* easy, CURLcode code, bool idle) {
                " ms";
     } else if (code != CURLE_OK) {
         outcome = securityFailure(code) ? ev::securityError : ev::ioError;
-        const char* error = it->second->error;
-        text = error[0] ? std::string(error) : std::string(curl_easy_strerror(code));
+        const Transfer& failed = *it->second;
+        text = failed.error[0] ? std::string(failed.error) : std::string(curl_easy_strerror(code));
+        if (failed.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+            text = "reply larger than " + std::to_string(failed.maxBody) + " bytes";
     } else if (char* location = nullptr;
                it->second->get && followable(status) &&
                curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {

@@ -36,6 +36,12 @@ public:
         std::string caFile;
         // ms without any byte moving either way before a transfer counts as an I/O failure.
         int transferTimeoutMs = 60000;
+        // The most bytes of a reply's body, as decoded: a longer one ends as an I/O failure
+        // as soon as it is seen to be (by its Content-Length, or when its bytes pass the
+        // bound). Far above any reply the lesson reads, a gallery list of 10,000 stories
+        // among them; it keeps a hostile reply, or a small compressed one that unpacks to
+        // gigabytes, from taking the memory and freezing the lesson while it is read.
+        size_t maxReplyBytes = 32u << 20;
     };
 
     // Throws std::runtime_error when `caFile` is given and holds no certificate.

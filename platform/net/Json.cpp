@@ -1,27 +1,129 @@
 #include "platform/net/Json.h"
 
+#include <exception>
+
 #include "platform/core/NumberText.h"
 
 namespace rt {
 
+namespace {
+
+using nlohmann::json;
+
+// Builds the value as the library's own reader does, refusing to go deeper than
+// kJsonDepthLimit: the reader's recursion-free walk would build it, but nearly every
+// use of so deep a value (writing it, comparing it) recurses once a level.
+class DepthLimitedReader {
+public:
+    explicit DepthLimitedReader(json& out) : m_dom(out) {}
+
+    bool null() { return m_dom.null(); }
+    bool boolean(bool v) { return m_dom.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return m_dom.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return m_dom.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) {
+        return m_dom.number_float(v, s);
+    }
+    bool string(json::string_t& v) { return m_dom.string(v); }
+    bool binary(json::binary_t& v) { return m_dom.binary(v); }
+    bool key(json::string_t& v) { return m_dom.key(v); }
+    bool start_object(std::size_t n) { return deeper() && m_dom.start_object(n); }
+    bool end_object() {
+        --m_depth;
+        return m_dom.end_object();
+    }
+    bool start_array(std::size_t n) { return deeper() && m_dom.start_array(n); }
+    bool end_array() {
+        --m_depth;
+        return m_dom.end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
+        return m_dom.parse_error(at, token, e);  // throws e
+    }
+
+    bool tooDeep() const { return m_tooDeep; }
+
+private:
+    bool deeper() {
+        if (++m_depth <= kJsonDepthLimit) return true;
+        m_tooDeep = true;
+        return false;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<json> m_dom;
+    int m_depth = 0;
+    bool m_tooDeep = false;
+};
+
+std::string quoted(const std::string& s) {
+    return json(s).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// Appends the compact JSON of `v` to `out`, stopping once `out` holds more than `budget`
+// bytes (what it holds then is cut by the caller); levels deeper than kJsonDepthLimit
+// are written as "[…]" and "{…}".
+void writeBounded(const json& v, std::string& out, size_t budget, int depth) {
+    if (out.size() > budget) return;
+    if (v.is_string()) {
+        // A long text is written only as far as the budget reaches.
+        const std::string& s = v.get_ref<const std::string&>();
+        out += quoted(s.size() > budget - out.size() ? s.substr(0, budget - out.size() + 1) : s);
+        return;
+    }
+    if (!v.is_structured()) {
+        out += v.dump(-1, ' ', false, json::error_handler_t::replace);
+        return;
+    }
+    const bool object = v.is_object();
+    if (depth >= kJsonDepthLimit) {
+        out += object ? "{…}" : "[…]";
+        return;
+    }
+    out += object ? '{' : '[';
+    bool first = true;
+    for (auto it = v.begin(); it != v.end() && out.size() <= budget; ++it) {
+        if (!first) out += ',';
+        first = false;
+        if (object) out += quoted(it.key()) + ':';
+        writeBounded(*it, out, budget, depth + 1);
+    }
+    out += object ? '}' : ']';
+}
+
+}  // namespace
+
 JsonResult parseJson(const std::string& text) {
     JsonResult r;
     try {
-        r.value = nlohmann::json::parse(text);
-        r.ok = true;
-    } catch (const nlohmann::json::parse_error& e) {
+        DepthLimitedReader reader(r.value);
+        r.ok = json::sax_parse(text, &reader);
+        if (reader.tooDeep())
+            r.error = "nested deeper than " + std::to_string(kJsonDepthLimit) + " levels";
+        else if (!r.ok)
+            r.error = "not read";
+    } catch (const std::exception& e) {
+        // A parse error, and also a number beyond a double (out_of_range) or memory
+        // running out: none of them is a reply the lesson can read.
+        r.ok = false;
         r.error = e.what();
     }
+    if (!r.ok) r.value = nullptr;
     return r;
 }
 
-std::string jsonText(const nlohmann::json& value) {
-    if (value.is_string()) return value.get<std::string>();
+std::string jsonText(const json& value, size_t maxChars) {
+    if (value.is_string()) return shortened(value.get_ref<const std::string&>(), maxChars);
     if (value.is_null()) return {};
     // 7.0 is shown as "7" and 1e3 as "1000"; a whole number sent without a point stays
     // exact however large it is.
-    if (value.is_number_float()) return numberText(value.get<double>());
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (value.is_number_float()) return shortened(numberText(value.get<double>()), maxChars);
+    // A character takes at most four bytes: a text stopped beyond 4 * (maxChars + 1)
+    // bytes holds more than maxChars characters, so that the cut shows.
+    const size_t budget = maxChars >= kWholeText / 8 ? kWholeText : 4 * (maxChars + 1);
+    std::string out;
+    writeBounded(value, out, budget, 0);
+    return shortened(out, maxChars);
 }
 
 }  // namespace rt

@@ -186,7 +186,9 @@ void StageWindow::mouseReleaseEvent(QMouseEvent* e) {
 void StageWindow::wheelEvent(QWheelEvent* e) {
     e->accept();
     if (m_closed) return;
-    const int dy = e->angleDelta().y();
+    // Kept to whole lines that the runtime takes, so that adding the rest cannot overflow.
+    const int dy = std::clamp(e->angleDelta().y(), -kWheelStep * rt::kWheelLinesMax,
+                              kWheelStep * rt::kWheelLinesMax);
     if ((m_wheelRest > 0 && dy < 0) || (m_wheelRest < 0 && dy > 0)) m_wheelRest = 0;
     m_wheelRest += dy;
     // Fine-grained wheels and touchpads send fractions of a line: keep the rest.

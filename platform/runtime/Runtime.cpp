@@ -1,6 +1,9 @@
 #include "platform/runtime/Runtime.h"
 
 #include <algorithm>
+#include <exception>
+
+#include "platform/core/TextBounds.h"
 
 namespace rt {
 
@@ -293,6 +296,7 @@ void Runtime::pointerUp(double x, double y) {
 
 void Runtime::wheel(double x, double y, int delta) {
     if (m_closing) return;
+    delta = clampedWheel(delta);
     DisplayObject* target = hitTest(x, y);
     ObjPtr keep = target ? target->shared_from_this() : nullptr;
     dispatchPointer(ev::wheel, target, x, y, delta);
@@ -350,8 +354,10 @@ void Runtime::openUrl(const std::string& url) {
 }
 
 void Runtime::log(const std::string& line) {
-    trace({{"ev", "log"}, {"text", line}});
-    m_host.log(line);
+    // A reply of megabytes, or a server's text, is kept as its beginning and its length.
+    const std::string kept = logExcerpt(line);
+    trace({{"ev", "log"}, {"text", kept}});
+    m_host.log(kept);
 }
 
 // ---- trace ----------------------------------------------------------------------------
@@ -359,7 +365,13 @@ void Runtime::log(const std::string& line) {
 void Runtime::trace(nlohmann::json e) {
     if (!m_trace) return;
     e["t"] = nowMs();
-    m_trace->event(e);
+    // The trace watches the lesson: whatever goes wrong in writing it, the handler that
+    // traced goes on.
+    try {
+        m_trace->event(e);
+    } catch (const std::exception& x) {
+        m_host.log(std::string("trace: an event was not written: ") + x.what());
+    }
 }
 
 std::string Runtime::nameOf(const EventDispatcher& obj) {

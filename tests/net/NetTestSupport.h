@@ -10,6 +10,7 @@
 
 #include "platform/net/Http.h"
 #include "tests/QtApp.h"
+#include "tests/net/TestServer.h"
 #include "tools/driver/NetCommands.h"
 
 namespace nettest {
@@ -33,6 +34,23 @@ struct Reports {
                 }
             });
     }
+};
+
+// A suite's one test server, started before its first test and stopped after its last;
+// each test begins with the server's orders forgotten.
+class WithTestServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ensureQtApp();
+        s_server = new TestServer();
+    }
+    static void TearDownTestSuite() {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override { s_server->reset(); }
+
+    static inline TestServer* s_server = nullptr;
 };
 
 // Runs Qt's events until every request of `client` has ended (at most 20 s of wall-clock

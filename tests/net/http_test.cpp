@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/core/NumberText.h"
+#include "platform/core/TextBounds.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/Json.h"
 #include "tests/net/NetTestSupport.h"
@@ -577,6 +578,73 @@ TEST(JsonReply, AValueShowsAsItsTextOrItsCompactJson) {
     EXPECT_EQ(rt::jsonText(json::parse(R"({"kode": 3, "pesan": "penuh"})")),
               R"({"kode":3,"pesan":"penuh"})");
     EXPECT_EQ(rt::jsonText(json::parse(R"([1, "dua"])")), R"([1,"dua"])");
+}
+
+std::string nested(int depth, const std::string& inner = "1") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+// What a hostile server may send: the limits of depth and of numbers, and every failure
+// of the parser, count as text that is not JSON.
+TEST(JsonReply, DepthBeyondTheLimitAndNumbersBeyondADoubleAreNotJson) {
+    struct Case {
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {nested(rt::kJsonDepthLimit), true},
+        {"{\"a\":" + nested(rt::kJsonDepthLimit - 1) + "}", true},
+        {nested(rt::kJsonDepthLimit + 1), false},
+        {"{\"a\":" + nested(rt::kJsonDepthLimit) + "}", false},
+        {nested(100000), false},
+        // Closed again and opened anew: the depth counts the open levels only.
+        {"[" + nested(rt::kJsonDepthLimit - 1) + "," + nested(rt::kJsonDepthLimit - 1) + "]", true},
+        {"1e999", false},
+        {"-1e999", false},
+        {R"({"success":false,"error":1e999})", false},
+        {"1e308", true},
+        {std::string(400, '9'), false},  // a whole number beyond a double
+        {"\"\xff\"", false},
+    };
+    for (auto& c : cases) {
+        auto r = rt::parseJson(c.text);
+        EXPECT_EQ(r.ok, c.ok) << c.text.substr(0, 80);
+        if (!c.ok) {
+            EXPECT_FALSE(r.error.empty()) << c.text.substr(0, 80);
+            EXPECT_TRUE(r.value.is_null());
+        }
+    }
+}
+
+// A value's text is bounded in characters, cut between whole characters, and in depth.
+TEST(JsonReply, AValuesTextIsCutToWholeCharactersWithAnEllipsis) {
+    const std::string word(300000, 'a');
+    const std::string cut = std::string(rt::kShownChars, 'a') + "…";
+    EXPECT_EQ(rt::jsonText(word), cut);
+    EXPECT_EQ(rt::jsonText(std::string(rt::kShownChars, 'a')), std::string(rt::kShownChars, 'a'));
+    EXPECT_EQ(rt::jsonText(word, rt::kWholeText), word);
+    // Two-byte and four-byte characters are never split.
+    EXPECT_EQ(rt::jsonText("ÑÑÑ", 2), "ÑÑ…");
+    EXPECT_EQ(rt::jsonText("a😀b", 2), "a😀…");
+    EXPECT_EQ(rt::jsonText(json::array({word}), 5), "[\"aaa…");
+    EXPECT_EQ(rt::jsonText(json::array({word, 1})).size(), cut.size());
+    // An array of a million elements is written only as far as shown.
+    EXPECT_EQ(rt::jsonText(json(std::vector<int>(1000000, 7)), 6), "[7,7,7…");
+    // Deeper than the reader takes, as only the lesson's own code can build it.
+    json deep = 1;
+    for (int i = 0; i < rt::kJsonDepthLimit + 50; ++i) deep = json::array({std::move(deep)});
+    EXPECT_EQ(rt::jsonText(deep, rt::kWholeText), nested(rt::kJsonDepthLimit, "[…]"));
+}
+
+TEST(JsonReply, ALongDebugLineKeepsItsBeginningAndItsLength) {
+    EXPECT_EQ(rt::logExcerpt("pendek"), "pendek");
+    const std::string exact(rt::kLogLineBytes, 'x');
+    EXPECT_EQ(rt::logExcerpt(exact), exact);
+    EXPECT_EQ(rt::logExcerpt(exact + "y"),
+              exact + "… (" + std::to_string(rt::kLogLineBytes + 1) + " byte)");
+    // A two-byte character across the bound stays whole or goes whole.
+    const std::string across = std::string(rt::kLogLineBytes - 1, 'x') + "Ñ" + "zz";
+    EXPECT_EQ(rt::logExcerpt(across), std::string(rt::kLogLineBytes - 1, 'x') + "… (" +
+                                          std::to_string(across.size()) + " byte)");
 }
 
 // One rule for every number that becomes text, from a reply or a score.

@@ -245,6 +245,13 @@ TEST(Compose, TheStorysTextTakesManyLinesAndScrollsUnderTheWheel) {
     EXPECT_EQ(isi->scrollV(), 4);
     w.cmd("wheel mcLKPD.txtIsi 5");
     EXPECT_EQ(isi->scrollV(), 1);
+    // Turns at the ends of an int, from the window's input, and beyond it through the
+    // driver, stop at the first and the last line.
+    rt::Rect b = isi->getBounds(nullptr);
+    w.s->runtime().wheel(b.x + b.w / 2, b.y + b.h / 2, -2147483647);
+    EXPECT_EQ(isi->scrollV(), isi->maxScrollV());
+    w.cmd("wheel mcLKPD.txtIsi 1e300");
+    EXPECT_EQ(isi->scrollV(), 1);
 }
 
 // The caret steps over an emoji as over one character, through the driver's keys: what

@@ -2,6 +2,8 @@
 // the way back to the gallery.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/display/Drag.h"
 #include "tests/worksheet/WorksheetHarness.h"
 
@@ -188,6 +190,29 @@ TEST_F(DetailView, AHundredThousandCharacterStoryIsShownWholeAndScrolls) {
     wheel(-(m + 50));
     EXPECT_EQ(text().scrollV(), m);
     EXPECT_DOUBLE_EQ(thumb().y, h.detail().scrollArea);
+}
+
+// A wheel turn of any size, even one no int can take, ends at the first or the last line:
+// straight from the window's input, and through the driver's command.
+TEST_F(DetailView, TheWheelsExtremeTurnsStopAtTheEnds) {
+    show(storyWithM(11));
+    ASSERT_EQ(text().maxScrollV(), 11);
+    const double area = h.detail().scrollArea;
+    rt::Rect b = text().getBounds(nullptr);
+    struct Turn {
+        const char* delta;
+        int line;
+    } turns[] = {{"-2147483647", 11}, {"2147483647", 1}, {"-2147483648", 11},
+                 {"1e300", 1},        {"-1e300", 11},    {"nan", 11}};
+    for (auto& t : turns) {
+        const double d = std::stod(t.delta);
+        if (d >= INT_MIN && d <= INT_MAX)
+            h.s->runtime().wheel(b.x + b.w / 2, b.y + b.h / 2, static_cast<int>(d));
+        else
+            h.s->command(std::string("wheel txtDetailIsi ") + t.delta);
+        EXPECT_EQ(text().scrollV(), t.line) << t.delta;
+        EXPECT_DOUBLE_EQ(thumb().y, (t.line - 1) / 10.0 * area) << t.delta;
+    }
 }
 
 // ---- the cover ----------------------------------------------------------------------------

@@ -57,7 +57,11 @@ Session::~Session() {
 
 void Session::event(const json& e) {
     m_events.push_back(e);
-    if (m_options.out) (*m_options.out) << e.dump() << "\n" << std::flush;
+    // A text that is not UTF-8 (a server's raw reply, a parser's message quoting it) is
+    // written with U+FFFD for each byte that is not, so that the line stays JSON.
+    if (m_options.out)
+        (*m_options.out) << e.dump(-1, ' ', false, json::error_handler_t::replace) << "\n"
+                         << std::flush;
 }
 
 std::vector<json> Session::eventsOf(const std::string& ev) const {
@@ -234,7 +238,7 @@ bool Session::command(const std::string& rawLine) {
             } else {
                 rt::Point c = centreOf(*o);
                 runtime().pointerMove(c.x, c.y);
-                runtime().wheel(c.x, c.y, static_cast<int>(number(1, 0)));
+                runtime().wheel(c.x, c.y, rt::clampedWheel(number(1, 0)));
             }
         } else if (word == "type") {
             auto* tf = dynamic_cast<rt::TextField*>(find(args.at(0)));

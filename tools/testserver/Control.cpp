@@ -12,6 +12,22 @@
 
 namespace testserver {
 
+namespace {
+// Bytes written as pairs of hex digits ("ff00"): a body that is not UTF-8, which a JSON
+// text cannot carry.
+std::string fromHex(const std::string& hex) {
+    if (hex.size() % 2) throw std::runtime_error("bodyHex has an odd number of digits");
+    std::string out;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        size_t used = 0;
+        int byte = std::stoi(hex.substr(i, 2), &used, 16);
+        if (used != 2) throw std::runtime_error("bodyHex holds a non-hex digit");
+        out += static_cast<char>(byte);
+    }
+    return out;
+}
+}  // namespace
+
 Override Override::fromJson(const nlohmann::json& j) {
     Override o;
     if (!j.is_object()) throw std::runtime_error("an entry is a JSON object");
@@ -22,6 +38,15 @@ Override Override::fromJson(const nlohmann::json& j) {
         throw std::runtime_error("mode is one of normal, drop, dropAfterRead, stall, slow, close");
     if (j.contains("status")) o.status = j.at("status").get<int>();
     if (j.contains("body")) o.body = j.at("body").get<std::string>();
+    if (j.contains("bodyHex")) o.body = fromHex(j.at("bodyHex").get<std::string>());
+    if (j.contains("bodyParts")) {
+        std::string body;
+        for (const auto& part : j.at("bodyParts")) {
+            const auto text = part.at(0).get<std::string>();
+            for (auto n = part.at(1).get<size_t>(); n > 0; --n) body += text;
+        }
+        o.body = std::move(body);
+    }
     o.type = j.value("type", o.type);
     if (j.contains("location")) o.location = j.at("location").get<std::string>();
     o.delayMs = j.value("delayMs", 0);

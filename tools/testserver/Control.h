@@ -29,7 +29,9 @@ namespace testserver {
 //         `delayMs` ms before each (chunked coding);
 // close:  the answer of normal without Content-Length or chunked coding, its end told by
 //         the connection's close: a TLS close_notify first unless `closeNotify` is false.
-// `location` adds a Location header (for redirects).
+// `location` adds a Location header (for redirects). `bodyHex` gives `body` as hex digits,
+// two a byte, for a body that is not UTF-8; `bodyParts` as [[text, times], ...], each text
+// repeated, for a body larger than an order may be.
 // `times` (default 1) is how many requests the entry serves before the next one counts.
 struct Override {
     std::string mode = "normal";
