@@ -79,15 +79,22 @@ void maskPath(QPainterPath& out, const DisplayObject& o, const QTransform& paren
     for (auto& c : o.children()) maskPath(out, *c, t);
 }
 
-// With `cut` (in device pixels), each fill is cut to that outline before it is drawn.
-void paintGraphics(QPainter& p, const Graphics& g, const QPainterPath* cut = nullptr) {
+// With `cut` (in device pixels), each fill is cut to that outline before it is drawn. With
+// `layer`, only what that fill (counted from 0) paints is drawn.
+void paintGraphics(QPainter& p, const Graphics& g, const QPainterPath* cut = nullptr,
+                   int layer = -1) {
     QPainterPath path;
     QBrush brush(Qt::NoBrush);
     QPen pen(Qt::NoPen);
     bool filling = false;
+    int fill = -1;
     const auto& grads = g.gradients();
     auto flush = [&] {
         if (path.isEmpty()) return;
+        if (layer >= 0 && fill != layer) {
+            path = QPainterPath();
+            return;
+        }
         p.setBrush(filling ? brush : QBrush(Qt::NoBrush));
         p.setPen(pen);
         // Overlapping parts of one fill (a cloud of circles) stay filled.
@@ -103,11 +110,13 @@ void paintGraphics(QPainter& p, const Graphics& g, const QPainterPath* cut = nul
                 flush();
                 brush = QBrush(colour(c.colour.rgb, c.colour.alpha));
                 filling = true;
+                ++fill;
                 break;
             case Graphics::Op::GradientFill:
                 flush();
                 brush = gradientBrush(grads[c.gradient]);
                 filling = true;
+                ++fill;
                 break;
             case Graphics::Op::Line:
                 flush();
@@ -271,8 +280,10 @@ struct PaintContext {
     double pixelRatio = 1;  // device pixels to a window pixel
     // A mask's outline in device pixels that the fills are cut to, instead of a clip.
     const QPainterPath* cut = nullptr;
-    // Within a group that moves as a whole and fades: its parts may be drawn from pictures.
+    // Within a group that moves as a whole and fades: its parts may be drawn from pictures,
+    // and `groupScale` is how much the group's own scale grows or shrinks them.
     bool pictureParts = false;
+    double groupScale = 1;
 };
 
 // Whether a transform stands an object unscaled and unturned on the stage.
@@ -284,8 +295,8 @@ bool plainOnScreen(const QTransform& own, const PaintContext& ctx) {
 // painter whose transform and opacity are the object's.
 // With `cache`, a text is filled from its kept glyph outlines where it can be.
 void paintOwn(QPainter& p, const DisplayObject& o, bool caretOn, DrawingCache* cache = nullptr,
-              const QPainterPath* cut = nullptr) {
-    if (!o.graphics().empty()) paintGraphics(p, o.graphics(), cut);
+              const QPainterPath* cut = nullptr, int layer = -1) {
+    if (!o.graphics().empty()) paintGraphics(p, o.graphics(), cut, layer);
     if (o.kind() == DisplayObject::Kind::Text)
         paintText(p, static_cast<const TextField&>(o), caretOn, cache);
 }
@@ -397,23 +408,24 @@ Rect treeBox(const DisplayObject& o, const QTransform& t) {
     return r;
 }
 
-// Whether an object's own drawing is one layer of paint, which looks the same drawn with an
-// opacity or drawn opaque into a picture that is then put on screen with it: a text without
-// box, selection or caret, or one fill without strokes.
-bool paintsOneLayer(const DisplayObject& o) {
-    if (!o.children().empty()) return false;
+// How many layers of paint an object's own drawing is, each of which looks the same drawn
+// with an opacity or drawn opaque into a picture that is then put on screen with it: one
+// for a text without box, selection or caret, one a fill for a drawing of fills without
+// strokes. 0: it cannot be drawn so.
+int pictureLayers(const DisplayObject& o) {
+    if (!o.children().empty()) return 0;
     if (o.kind() == DisplayObject::Kind::Text) {
         auto& t = static_cast<const TextField&>(o);
         return !t.background && !t.border && !t.focused() && t.preedit().isEmpty() &&
                t.selectionEnd() <= t.selectionStart();
     }
-    if (o.kind() != DisplayObject::Kind::Shape) return false;
+    if (o.kind() != DisplayObject::Kind::Shape) return 0;
     int fills = 0;
     for (auto& c : o.graphics().commands()) {
-        if (c.op == Graphics::Op::Line) return false;
+        if (c.op == Graphics::Op::Line) return 0;
         if (c.op == Graphics::Op::Fill || c.op == Graphics::Op::GradientFill) ++fills;
     }
-    return fills == 1;
+    return fills;
 }
 
 // The step of picture scales at or above `need`: 2^(k/4 + 1/8), so that a title hopping
@@ -432,20 +444,20 @@ double pictureScale(double need) {
 // lone part only when its drawing is one layer). Returns how many children it drew (with
 // the object's own drawing), or -1 when the object is drawn as usual.
 int paintPicture(QPainter& p, const DisplayObject& o, const QTransform& own, double a,
-                 const PaintContext& ctx, int children) {
+                 const PaintContext& ctx, int children, DrawingCache& kept, int layer = -1) {
     if (o.kind() == DisplayObject::Kind::Bitmap || o.kind() == DisplayObject::Kind::Video)
         return -1;
     const int n = std::min<int>(children, int(o.children().size()));
-    uint64_t key = mixKey(o.contentKey(ctx.caretOn), o.graphics().revision());
+    uint64_t key = mixKey(mixKey(o.contentKey(ctx.caretOn), o.graphics().revision()),
+                          uint64_t(int64_t(layer)));
     for (int i = 0; i < n; ++i)
         if (!treeKey(*o.children()[i], ctx.caretOn, key)) return -1;
     const double need = std::max(std::hypot(own.m11(), own.m12()),
                                  std::hypot(own.m21(), own.m22())) * ctx.pixelRatio;
     if (!(need > 1e-3)) return n;  // too small to show
-    const double ownScale = std::max(std::abs(o.scaleX), std::abs(o.scaleY));
+    const double ownScale = std::max(std::abs(o.scaleX), std::abs(o.scaleY)) * ctx.groupScale;
     const double natural = ownScale > 1e-3 ? need / ownScale : need;
-    auto& cache = o.drawingCache();
-    if (!cache) cache = std::make_shared<DrawingCache>();
+    DrawingCache* cache = &kept;
     const bool fits = !cache->group.isNull() && cache->groupScale >= need * (1 - 1e-9) &&
                       cache->groupScale <= 2.5 * std::max(need, natural);
     if (cache->groupKey != key || !fits) {
@@ -469,7 +481,7 @@ int paintPicture(QPainter& p, const DisplayObject& o, const QTransform& own, dou
         q.setRenderHint(QPainter::TextAntialiasing, true);
         const QTransform into(scale, 0, 0, scale, kEdge - box.x * scale, kEdge - box.y * scale);
         q.setTransform(into);
-        paintOwn(q, o, ctx.caretOn);
+        paintOwn(q, o, ctx.caretOn, nullptr, nullptr, layer);
         PaintContext inside{ctx.caretOn, nullptr, QRect(QPoint(0, 0), size), false, scale, 1};
         for (int i = 0; i < n; ++i) paintObject(q, *o.children()[i], into, 1, inside);
         q.end();
@@ -553,15 +565,31 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
     const PaintContext* forChildren = &ctx;
     int inPicture = -1;
     if (ctx.cache && !ctx.cut) {
+        auto& kept = o.drawingCache();
         if (o.pictureChildren > 0 && a >= 1) {
-            inPicture = paintPicture(p, o, own, a, ctx, o.pictureChildren);
+            if (!kept) kept = std::make_shared<DrawingCache>();
+            inPicture = paintPicture(p, o, own, a, ctx, o.pictureChildren, *kept);
         } else if (o.pictureChildren > 0) {
             parts = ctx;
             parts.pictureParts = true;
+            parts.groupScale *= std::max(std::abs(o.scaleX), std::abs(o.scaleY));
             forChildren = &parts;
         }
-        if (inPicture < 0 && ctx.pictureParts && paintsOneLayer(o) && !plainOnScreen(own, ctx))
-            inPicture = paintPicture(p, o, own, a, ctx, 0);
+        if (const int layers = ctx.pictureParts && !plainOnScreen(own, ctx) ? pictureLayers(o) : 0) {
+            if (!kept) kept = std::make_shared<DrawingCache>();
+            kept->layers.resize(size_t(layers));
+            const bool shape = o.kind() == DisplayObject::Kind::Shape;
+            for (int i = 0; i < layers; ++i) {
+                auto& layer = kept->layers[size_t(i)];
+                if (!layer) layer = std::make_shared<DrawingCache>();
+                if (paintPicture(p, o, own, a, ctx, 0, *layer, shape ? i : -1) < 0) {
+                    p.setTransform(own);
+                    p.setOpacity(a);
+                    paintOwn(p, o, caretOn, nullptr, nullptr, shape ? i : -1);
+                }
+            }
+            inPicture = 0;
+        }
     }
     if (inPicture >= 0) {
         for (size_t i = size_t(inPicture); i < o.children().size(); ++i)

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QRegion>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Geometry.h"
@@ -36,6 +37,8 @@ struct DrawingCache {
     // much smaller.
     QImage halved;
     int halvings = 0;
+    // Pictures of each layer of the object's own drawing, for an object drawn that way.
+    std::vector<std::shared_ptr<DrawingCache>> layers;
 };
 
 // Window pixels to paint again.

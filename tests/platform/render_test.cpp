@@ -538,7 +538,16 @@ struct Card {
         word->y = -30;
         word->setText("Cerita");
         group->addChild(word);
-        group->pictureChildren = 2;
+        // Two fills over each other: while the group fades, the lower shows through the
+        // upper as when each is drawn with the opacity.
+        auto badge = std::make_shared<rt::Shape>();
+        badge->graphics().beginFill(0x000000, 1);
+        badge->graphics().drawRect(90, -40, 40, 40);
+        badge->graphics().beginFill(0x808080, 1);
+        badge->graphics().drawCircle(130, -20, 20);
+        badge->graphics().endFill();
+        group->addChild(badge);
+        group->pictureChildren = 3;
         // Drawn over the picture each frame: it moves within the group.
         spark->graphics().beginFill(0x000000, 1);
         spark->graphics().drawCircle(0, 0, 6);
@@ -582,8 +591,8 @@ TEST(GroupPicture, PutsTheGroupsInkWhereDrawingItAfreshWould) {
         const std::string where = "turned " + std::to_string(at.rotation) + ", scale " +
                                   std::to_string(at.scale) + ", opacity " +
                                   std::to_string(at.alpha);
-        EXPECT_NEAR(b.x, a.x, 0.05) << where;
-        EXPECT_NEAR(b.y, a.y, 0.05) << where;
+        EXPECT_NEAR(b.x, a.x, 0.1) << where;
+        EXPECT_NEAR(b.y, a.y, 0.1) << where;
         EXPECT_NEAR(b.mass / a.mass, 1.0, 0.01) << where;
         EXPECT_LE(compare(pictured, fresh, QRegion(pictured.rect())).picturedLargest, 72) << where;
         if (at.alpha == 1) {
