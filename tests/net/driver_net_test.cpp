@@ -24,18 +24,10 @@ rt::Form pupil() {
             {"nilai", "80"}};
 }
 
-class DriverNet : public ::testing::Test {
+class DriverNet : public nettest::WithTestServer {
 protected:
-    static void SetUpTestSuite() {
-        ensureQtApp();
-        s_server = new TestServer();
-    }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override {
-        s_server->reset();
+        WithTestServer::SetUp();
         driver::Session::Options o;
         o.settings = s_server->lessonSettings();
         m_session = std::make_unique<driver::Session>(o);
@@ -52,7 +44,6 @@ protected:
 
     std::unique_ptr<driver::Session> m_session;
     std::vector<std::shared_ptr<rt::HttpRequest>> m_held;
-    static inline TestServer* s_server = nullptr;
 };
 
 TEST_F(DriverNet, NetWaitsForTheRequestAndTheTraceShowsItsStartAndEnd) {

@@ -49,17 +49,8 @@ rt::Form story(const std::string& judul) {
             {"cover_url", ""}};
 }
 
-class Http : public ::testing::Test {
+class Http : public nettest::WithTestServer {
 protected:
-    static void SetUpTestSuite() {
-        ensureQtApp();
-        s_server = new TestServer();
-    }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override { s_server->reset(); }
 
     std::unique_ptr<rt::CurlHttpClient> makeClient(int timeoutMs = 60000) {
         return std::make_unique<rt::CurlHttpClient>(
@@ -76,7 +67,6 @@ protected:
         return rep;
     }
 
-    static inline TestServer* s_server = nullptr;
 };
 
 TEST_F(Http, AFormPostArrivesWithItsFieldsInOrderAndNonAsciiValuesIntact) {

@@ -138,16 +138,8 @@ TEST(DecodeImage, DecodesRealPicturesAndRefusesWhatIsNone) {
     }
 }
 
-class Images : public ::testing::Test {
+class Images : public nettest::WithTestServer {
 protected:
-    static void SetUpTestSuite() {
-        ensureQtApp();
-        s_server = new TestServer();
-    }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
 
     // Uploads the bytes as a cover and returns the name the server gave them.
     std::string upload(const std::string& bytes) {
@@ -183,7 +175,6 @@ protected:
     }
 
     rt::CurlHttpClient m_client{{s_server->caFile()}};
-    static inline TestServer* s_server = nullptr;
 };
 
 TEST_F(Images, ALoaderGivesTheDecodedPicture) {

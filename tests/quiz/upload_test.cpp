@@ -7,6 +7,7 @@
 #include "app/MainMC.h"
 #include "platform/display/Widgets.h"
 #include "quiz/ScoreUpload.h"
+#include "tests/net/NetTestSupport.h"
 #include "tests/net/TestServer.h"
 #include "tests/quiz/QuizTestKit.h"
 
@@ -39,17 +40,8 @@ struct Popup {
     std::string title, message;
 };
 
-class Upload : public ::testing::Test {
+class Upload : public nettest::WithTestServer {
 protected:
-    static void SetUpTestSuite() {
-        ensureQtApp();
-        s_server = new TestServer();
-    }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override { s_server->reset(); }
     void TearDown() override { s_server->releaseStalls(); }
 
     // A session whose build-time base address is `base`, trusting the test server's CA.
@@ -122,7 +114,6 @@ protected:
     }
 
     std::unique_ptr<driver::Session> m_s;
-    static inline TestServer* s_server = nullptr;
 };
 
 // ---- both series end to end ----------------------------------------------------------

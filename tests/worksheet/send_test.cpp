@@ -12,6 +12,7 @@
 #include "platform/net/Http.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/Json.h"
+#include "tests/net/NetTestSupport.h"
 #include "tests/net/TestServer.h"
 #include "tests/worksheet/WorksheetSession.h"
 #include "tools/driver/PickerCommands.h"
@@ -38,18 +39,10 @@ const std::vector<std::string> kTexts = {
     "Pada suatu pagi, Rani melihat sungai penuh sampah.\n\nIa mengajak teman-temannya "
     "membersihkannya: 100% bersih! <b>Bukan</b> markup & bukan \"kode\"."};
 
-class Send : public ::testing::Test {
+class Send : public nettest::WithTestServer {
 protected:
-    static void SetUpTestSuite() {
-        ensureQtApp();
-        s_server = new TestServer();
-    }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override {
-        s_server->reset();
+        WithTestServer::SetUp();
         driver::Session::Options o;
         o.settings = s_server->lessonSettings();
         w = std::make_unique<Worksheet>(o, atWorksheet());
@@ -92,7 +85,6 @@ protected:
     }
 
     std::unique_ptr<Worksheet> w;
-    static inline TestServer* s_server = nullptr;
 };
 
 class FromTheCoreMenu : public Send, public ::testing::WithParamInterface<const char*> {
