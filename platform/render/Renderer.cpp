@@ -359,7 +359,6 @@ bool paintCached(QPainter& p, const DisplayObject& o, const QTransform& own, dou
     return true;
 }
 
-
 // Whether what an object draws is fills only (no strokes, texts or pictures, no mask of its
 // own), so that a mask can cut its fills instead of clipping the painter.
 bool cutsWithoutClip(const DisplayObject& o) {
@@ -410,7 +409,7 @@ Rect treeBox(const DisplayObject& o, const QTransform& t) {
 
 // How many layers of paint an object's own drawing is, each of which looks the same drawn
 // with an opacity or drawn opaque into a picture that is then put on screen with it: one
-// for a text without box, selection or caret, one a fill for a drawing of fills without
+// for a text without box, selection or caret, one for each fill of a drawing of fills without
 // strokes. 0: it cannot be drawn so.
 int pictureLayers(const DisplayObject& o) {
     if (!o.children().empty()) return 0;
@@ -434,15 +433,16 @@ double pictureScale(double need) {
     return std::pow(2.0, (std::ceil(std::log2(need) * 4 - 0.5) + 0.5) / 4);
 }
 
-// Puts an object on screen through its picture: its own drawing and its first `children`
-// children, drawn in its own space at the scale its natural size
-// (its own scale 1) needs on this screen, or finer while it is drawn larger. Drawn
-// smaller, it is put on screen from a copy shrunk by steps of half an octave to the last
-// that is still at least as fine as the screen, so that a title growing out of nothing or shrinking away is not drawn
-// again each frame. The picture is put on screen with the opacity `a`: the caller sees that
-// this looks as drawing each part with it would (a group is pictured only while opaque, a
-// lone part only when its drawing is one layer). Returns how many children it drew (with
-// the object's own drawing), or -1 when the object is drawn as usual.
+// Puts an object on screen through its picture: its own drawing (or one `layer` of it) and
+// its first `children` children, drawn in its own space at the scale its natural size (its
+// own scale 1, and its group's) needs on this screen, or finer while it is drawn larger.
+// Drawn smaller, it is put on screen from a copy shrunk by steps of half an octave to the
+// last that is still at least as fine as the screen, so that a title growing out of nothing
+// or shrinking away is not drawn again each frame. The picture is put on screen with the
+// opacity `a`: the caller sees that this looks as drawing each part with it would (a group
+// is pictured only while opaque, a lone part only when its drawing is one layer). Returns
+// how many children it drew (with the object's own drawing), or -1 when the object is
+// drawn as usual.
 int paintPicture(QPainter& p, const DisplayObject& o, const QTransform& own, double a,
                  const PaintContext& ctx, int children, DrawingCache& kept, int layer = -1) {
     if (o.kind() == DisplayObject::Kind::Bitmap || o.kind() == DisplayObject::Kind::Video)
@@ -575,7 +575,8 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
             parts.groupScale *= std::max(std::abs(o.scaleX), std::abs(o.scaleY));
             forChildren = &parts;
         }
-        if (const int layers = ctx.pictureParts && !plainOnScreen(own, ctx) ? pictureLayers(o) : 0) {
+        const int layers = ctx.pictureParts && !plainOnScreen(own, ctx) ? pictureLayers(o) : 0;
+        if (layers > 0) {
             if (!kept) kept = std::make_shared<DrawingCache>();
             kept->layers.resize(size_t(layers));
             const bool shape = o.kind() == DisplayObject::Kind::Shape;
@@ -634,7 +635,6 @@ bool sameRect(const Rect& r, const Rect& q) {
     if (r.valid != q.valid) return false;
     return !r.valid || (r.x == q.x && r.y == q.y && r.w == q.w && r.h == q.h);
 }
-
 
 // Where a mask cuts: its transforms and drawings.
 uint64_t maskKey(const DisplayObject& m, uint64_t k) {
