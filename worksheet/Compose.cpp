@@ -78,7 +78,7 @@ void Compose::frameScript() {
     // The story's text scrolls under the wheel, a line a notch.
     if (auto* isi = m_clip.objAs<rt::TextField>("txtIsi"))
         isi->bind(rt::ev::wheel, "gulirIsi", [isi](rt::Event& e) {
-            isi->setScrollV(isi->scrollV() - rt::clampedWheel(e.delta));
+            isi->setScrollV(isi->scrollV() - e.delta);
         });
 }
 

@@ -189,7 +189,7 @@ void Detail::wheelScroll(rt::Event& e) {
     if (!text) return;
     const int lines = text->maxScrollV();
     if (lines <= 1) return;
-    const int line = std::clamp(text->scrollV() - rt::clampedWheel(e.delta), 1, lines);
+    const int line = std::clamp(text->scrollV() - e.delta, 1, lines);
     text->setScrollV(line);
     const double r = std::clamp(double(line - 1) / (lines - 1), 0.0, 1.0);
     if (knob) knob->y = r * scrollArea;

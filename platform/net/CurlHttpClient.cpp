@@ -123,7 +123,7 @@ bool followable(long status) {
 }
 constexpr size_t kMaxRedirects = 5;
 
-// Refusals of the connection by TLS, and a redirect to an address that is not https.
+// Refusals of the connection by TLS, and of an address that is not https.
 bool securityFailure(CURLcode code) {
     switch (code) {
         case CURLE_PEER_FAILED_VERIFICATION:

@@ -42,18 +42,11 @@ public:
         return m_dom.parse_error(at, token, e);  // throws e
     }
 
-    bool tooDeep() const { return m_tooDeep; }
-
 private:
-    bool deeper() {
-        if (++m_depth <= kJsonDepthLimit) return true;
-        m_tooDeep = true;
-        return false;
-    }
+    bool deeper() { return ++m_depth <= kJsonDepthLimit; }
 
     nlohmann::detail::json_sax_dom_parser<json> m_dom;
     int m_depth = 0;
-    bool m_tooDeep = false;
 };
 
 std::string quoted(const std::string& s) {
@@ -65,10 +58,12 @@ std::string quoted(const std::string& s) {
 // are written as "[…]" and "{…}".
 void writeBounded(const json& v, std::string& out, size_t budget, int depth) {
     if (out.size() > budget) return;
-    if (v.is_string()) {
-        // A long text is written only as far as the budget reaches.
-        const std::string& s = v.get_ref<const std::string&>();
+    // A long text (a value or a key) is written only as far as the budget reaches.
+    auto text = [&](const std::string& s) {
         out += quoted(s.size() > budget - out.size() ? s.substr(0, budget - out.size() + 1) : s);
+    };
+    if (v.is_string()) {
+        text(v.get_ref<const std::string&>());
         return;
     }
     if (!v.is_structured()) {
@@ -85,7 +80,10 @@ void writeBounded(const json& v, std::string& out, size_t budget, int depth) {
     for (auto it = v.begin(); it != v.end() && out.size() <= budget; ++it) {
         if (!first) out += ',';
         first = false;
-        if (object) out += quoted(it.key()) + ':';
+        if (object) {
+            text(it.key());
+            out += ':';
+        }
         writeBounded(*it, out, budget, depth + 1);
     }
     out += object ? '}' : ']';
@@ -97,11 +95,9 @@ JsonResult parseJson(const std::string& text) {
     JsonResult r;
     try {
         DepthLimitedReader reader(r.value);
+        // The reader throws on every other error; it stops only on a text nested too deep.
         r.ok = json::sax_parse(text, &reader);
-        if (reader.tooDeep())
-            r.error = "nested deeper than " + std::to_string(kJsonDepthLimit) + " levels";
-        else if (!r.ok)
-            r.error = "not read";
+        if (!r.ok) r.error = "nested deeper than " + std::to_string(kJsonDepthLimit) + " levels";
     } catch (const std::exception& e) {
         // A parse error, and also a number beyond a double (out_of_range) or memory
         // running out: none of them is a reply the lesson can read.
