@@ -89,6 +89,8 @@ void paintGraphics(QPainter& p, const Graphics& g, const QPainterPath* cut = nul
     bool filling = false;
     int fill = -1;
     const auto& grads = g.gradients();
+    // The painter's transform stays the same while the drawing is drawn.
+    const QPainterPath localCut = cut ? p.transform().inverted().map(*cut) : QPainterPath();
     auto flush = [&] {
         if (path.isEmpty()) return;
         if (layer >= 0 && fill != layer) {
@@ -99,7 +101,7 @@ void paintGraphics(QPainter& p, const Graphics& g, const QPainterPath* cut = nul
         p.setPen(pen);
         // Overlapping parts of one fill (a cloud of circles) stay filled.
         path.setFillRule(Qt::WindingFill);
-        if (cut) path = path.intersected(p.transform().inverted().map(*cut));
+        if (cut) path = path.intersected(localCut);
         p.drawPath(path);
         path = QPainterPath();
     };
@@ -385,6 +387,8 @@ uint64_t matrixKey(uint64_t k, const Matrix& m) {
 // stage's terms and so does not move with the group.
 bool treeKey(const DisplayObject& o, bool caretOn, uint64_t& k) {
     if (o.mask()) return false;
+    // Which object it is: another in its place draws differently whatever its counts say.
+    k = mixKey(k, uint64_t(reinterpret_cast<uintptr_t>(&o)));
     k = mixKey(k, uint64_t(o.visible) | uint64_t(o.isMask()) << 1 | uint64_t(o.kind()) << 2);
     k = matrixKey(mixKey(k, o.alpha), o.localMatrix());
     k = mixKey(mixKey(k, o.contentKey(caretOn)), o.graphics().revision());
@@ -427,6 +431,17 @@ int pictureLayers(const DisplayObject& o) {
     return fills;
 }
 
+// Where one fill (counted from 0) of a drawing of fills paints.
+Rect layerBounds(const Graphics& g, int layer) {
+    QPainterPath path;
+    int fill = -1;
+    for (auto& c : g.commands()) {
+        if (c.op == Graphics::Op::Fill || c.op == Graphics::Op::GradientFill) ++fill;
+        if (fill == layer) addShape(path, c);
+    }
+    return path.isEmpty() ? Rect::none() : fromQtRect(path.controlPointRect());
+}
+
 // The step of picture scales at or above `need`: 2^(k/4 + 1/8), so that a title hopping
 // between 91 % and 109 % of its size stays within one step.
 double pictureScale(double need) {
@@ -457,12 +472,13 @@ int paintPicture(QPainter& p, const DisplayObject& o, const QTransform& own, dou
     if (!(need > 1e-3)) return n;  // too small to show
     const double ownScale = std::max(std::abs(o.scaleX), std::abs(o.scaleY)) * ctx.groupScale;
     const double natural = ownScale > 1e-3 ? need / ownScale : need;
-    DrawingCache* cache = &kept;
+    DrawingCache* const cache = &kept;
     const bool fits = !cache->group.isNull() && cache->groupScale >= need * (1 - 1e-9) &&
                       cache->groupScale <= 2.5 * std::max(need, natural);
     if (cache->groupKey != key || !fits) {
         const double scale = pictureScale(std::max(need, natural));
-        Rect box = o.graphics().bounds().united(o.contentBounds());
+        Rect box = layer >= 0 ? layerBounds(o.graphics(), layer)
+                              : o.graphics().bounds().united(o.contentBounds());
         for (int i = 0; i < n; ++i) {
             const DisplayObject& c = *o.children()[i];
             if (!c.isMask()) box = box.united(treeBox(c, toQt(c.localMatrix())));
@@ -515,10 +531,11 @@ int paintPicture(QPainter& p, const DisplayObject& o, const QTransform& own, dou
     // The picture's edge is a band of clear pixels, so its outline needs no smoothing of
     // its own (sparing Qt a span for each edge pixel).
     const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
+    const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.drawImage(QPointF(0, 0), *picture);
-    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::Antialiasing, antialiased);
     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     return n;
 }
@@ -534,8 +551,6 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
         if (r.drawn && (!r.tree.valid || !area->intersects(toPixels(r.tree)))) return;
     }
     bool clipped = false;
-    PaintContext cutting;
-    QPainterPath cut;
     if (o.mask() && !maskApplied) {
         // The mask may sit anywhere in the tree: place it by its own global transform
         // followed by the stage's mapping to the device, recovered from `parent`.
@@ -545,12 +560,12 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
         QTransform maskParent = m->parent() ? toQt(m->parent()->globalMatrix()) : QTransform();
         QPainterPath clip;
         maskPath(clip, *m, maskParent * base);
-        if (!ctx.cut && cutsWithoutClip(o)) {
+        if (cutsWithoutClip(o)) {
             // Fills only: cut to the mask's outline, which spares a clip (costly when
-            // the mask is turned, as a shine over a hopping title is).
-            cut = std::move(clip);
-            cutting = ctx;
-            cutting.cut = &cut;
+            // the mask is turned, as a shine over a hopping title is). What is cut holds
+            // no mask of its own, so no cut is under way here.
+            PaintContext cutting = ctx;
+            cutting.cut = &clip;
             return paintObject(p, o, parent, alpha, cutting, true);
         }
         p.save();

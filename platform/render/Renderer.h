@@ -27,8 +27,9 @@ struct DrawingCache {
     QPainterPath outline;
     uint64_t outlineKey = 0;
     // The picture of an object and its first children drawn together (`pictureChildren`),
-    // in the object's own space: `box` is the part of that space it holds, at `scale`
-    // picture pixels to a unit.
+    // or of one part or one fill of a part while its group fades, in the object's own
+    // space: `groupBox` is the part of that space it holds, at `groupScale` picture pixels
+    // to a unit.
     QImage group;
     uint64_t groupKey = 0;
     QRectF groupBox;

@@ -365,8 +365,6 @@ QRegion picturedArea(const rt::DisplayObject& o) {
     return r;
 }
 
-}  // namespace
-
 void expectLooksAsDrawnAfresh(const PixelDiff& d, const std::string& where) {
     // A picture drawn once and put on screen rounds half-covered and half-transparent
     // pixels once more than drawing straight onto the screen: a step or two of 255.
@@ -375,6 +373,8 @@ void expectLooksAsDrawnAfresh(const PixelDiff& d, const std::string& where) {
     // that size into a picture than when drawn scaled down onto the screen.
     EXPECT_LE(d.picturedLargest, 72) << where;
 }
+
+}  // namespace
 
 // Every labelled screen drawn through the kept pictures (made afresh, then reused) and
 // drawn afresh without them.
