@@ -189,8 +189,7 @@ void BM_Frame(benchmark::State& state, const char* command, int ticks) {
     auto frame = [&] {
         rt::Damage d = r.gatherDamage(stage, true);
         if (d.empty()) return;
-        QRegion region = d.all ? QRegion(img.rect()) : QRegion();
-        for (const QRect& q : d.rects) region += q;
+        const QRegion region = d.all ? QRegion(img.rect()) : d.region();
         QPainter p(&img);
         p.setClipRegion(region);
         r.render(p, stage, true, &region);

@@ -131,9 +131,7 @@ void StageWindow::repaintChanged() {
     if (d.all) {
         update();
     } else if (!d.rects.empty()) {
-        QRegion region;
-        for (const QRect& r : d.rects) region += r;
-        update(region);
+        update(d.region());
     }
 }
 

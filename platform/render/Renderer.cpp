@@ -6,12 +6,24 @@
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Widgets.h"
 
 namespace rt {
+
+// A paint of the stage that stops at a group, or takes up at it: `under` paints what is
+// drawn before the group and stops there; otherwise everything before it (already on the
+// device) is passed over, but for the objects that hold the group (`holders`), whose
+// children after it are painted.
+struct PaintWalk {
+    const DisplayObject* group = nullptr;
+    bool under = true;
+    std::vector<const DisplayObject*> holders;
+    bool reached = false;
+};
 
 namespace {
 
@@ -286,6 +298,8 @@ struct PaintContext {
     // and `groupScale` is how much the group's own scale grows or shrinks them.
     bool pictureParts = false;
     double groupScale = 1;
+    // A paint that stops at a group or takes up at it.
+    PaintWalk* walk = nullptr;
 };
 
 // Whether a transform stands an object unscaled and unturned on the stage.
@@ -382,11 +396,8 @@ uint64_t matrixKey(uint64_t k, const Matrix& m) {
     return k;
 }
 
-// A key of how an object and everything it holds look within its parent: what changes the
-// picture of a group. False when something in it is cut by a mask, which is placed in the
-// stage's terms and so does not move with the group.
-bool treeKey(const DisplayObject& o, bool caretOn, uint64_t& k) {
-    if (o.mask()) return false;
+// Mixes into `k` how an object's own drawing looks within its parent.
+uint64_t ownKey(const DisplayObject& o, bool caretOn, uint64_t k) {
     // Which object it is: another in its place draws differently whatever its counts say.
     k = mixKey(k, uint64_t(reinterpret_cast<uintptr_t>(&o)));
     k = mixKey(k, uint64_t(o.visible) | uint64_t(o.isMask()) << 1 | uint64_t(o.kind()) << 2);
@@ -396,9 +407,40 @@ bool treeKey(const DisplayObject& o, bool caretOn, uint64_t& k) {
         auto& b = static_cast<const Button&>(o);
         k = mixKey(k, uint64_t(b.hovered) | uint64_t(b.pressed) << 1);
     }
-    k = mixKey(k, uint64_t(o.children().size()));
+    return mixKey(k, uint64_t(o.children().size()));
+}
+
+// A key of how an object and everything it holds look within its parent: what changes the
+// picture of a group. False when something in it is cut by a mask, which is placed in the
+// stage's terms and so does not move with the group.
+bool treeKey(const DisplayObject& o, bool caretOn, uint64_t& k) {
+    if (o.mask()) return false;
+    k = ownKey(o, caretOn, k);
     for (auto& c : o.children())
         if (!treeKey(*c, caretOn, k)) return false;
+    return true;
+}
+
+// A key of how everything drawn before the first group drawn from a picture looks, in the
+// order it is drawn, which stops at that group (`group`). False when something there is cut
+// by a mask.
+bool underKey(const DisplayObject& o, double alpha, bool caretOn, uint64_t& k,
+              const DisplayObject*& group) {
+    if (!drawn(o, alpha)) {
+        k = mixKey(mixKey(k, uint64_t(reinterpret_cast<uintptr_t>(&o))), alpha * o.alpha);
+        k = mixKey(k, uint64_t(o.visible) | uint64_t(o.isMask()) << 1);
+        return true;
+    }
+    if (o.pictureChildren > 0) {
+        group = &o;
+        return true;
+    }
+    if (o.mask()) return false;
+    k = ownKey(o, caretOn, k);
+    for (auto& c : o.children()) {
+        if (!underKey(*c, alpha * o.alpha, caretOn, k, group)) return false;
+        if (group) return true;
+    }
     return true;
 }
 
@@ -534,7 +576,11 @@ int paintPicture(QPainter& p, const DisplayObject& o, const QTransform& own, dou
     const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.drawImage(QPointF(0, 0), *picture);
+    // Only the device pixels being painted are sampled.
+    QRect bounds = ctx.window;
+    if (ctx.area) bounds &= ctx.area->boundingRect();
+    bounds = QTransform::fromScale(ctx.pixelRatio, ctx.pixelRatio).mapRect(bounds);
+    if (!drawTurnedImage(p, *picture, bounds, cache->turned)) p.drawImage(QPointF(0, 0), *picture);
     p.setRenderHint(QPainter::Antialiasing, antialiased);
     p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     return n;
@@ -542,6 +588,21 @@ int paintPicture(QPainter& p, const DisplayObject& o, const QTransform& own, dou
 
 void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, double alpha,
                  const PaintContext& ctx, bool maskApplied) {
+    if (PaintWalk* walk = ctx.walk) {
+        if (walk->reached) {
+            if (walk->under) return;
+        } else if (&o == walk->group) {
+            walk->reached = true;
+            if (walk->under) return;
+        } else if (!walk->under) {
+            // Already on the device, but for the children after the group of what holds it.
+            if (std::find(walk->holders.begin(), walk->holders.end(), &o) == walk->holders.end())
+                return;
+            const QTransform own = ownTransform(o, parent);
+            for (auto& c : o.children()) paintObject(p, *c, own, alpha * o.alpha, ctx);
+            return;
+        }
+    }
     const bool caretOn = ctx.caretOn;
     const QRegion* area = ctx.area;
     if (!drawn(o, alpha)) return;
@@ -716,22 +777,105 @@ struct Gatherer {
 }  // namespace
 
 void Renderer::render(QPainter& p, const Stage& stage, bool caretOn, const QRegion* area) const {
+    if (!area) return paint(p, stage, caretOn, nullptr, nullptr);
+    const DisplayObject* group = cacheDrawings ? keptBackdrop(p, stage, caretOn) : nullptr;
+    // Up to a few rectangles, one at a time: Qt draws into a clip of one rectangle at once,
+    // where it clips to a region span by span and shares large drawings out among its
+    // threads, whose waking costs more than the drawing.
+    constexpr int kRectsOneByOne = 16;
+    if (area->rectCount() > kRectsOneByOne) return paintArea(p, stage, caretOn, *area, group);
+    for (const QRect& r : *area) {
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+        paintArea(p, stage, caretOn, QRegion(r), group);
+        p.restore();
+    }
+}
+
+void Renderer::paintArea(QPainter& p, const Stage& stage, bool caretOn, const QRegion& area,
+                         const DisplayObject* group) const {
+    if (!group) return paint(p, stage, caretOn, &area, nullptr);
+    // Opaque and of a format the device takes as it is: copied, not blended.
+    const QImage& backdrop = m_backdrop.image;
+    const double ratio = backdrop.devicePixelRatio();
+    p.save();
+    p.resetTransform();
+    p.setOpacity(1);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const QRect& r : area)
+        p.drawImage(QRectF(r), backdrop, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    p.restore();
+    PaintWalk over;
+    over.group = group;
+    over.under = false;
+    for (const DisplayObject* o = group->parent(); o; o = o->parent()) over.holders.push_back(o);
+    paint(p, stage, caretOn, &area, &over);
+}
+
+const DisplayObject* Renderer::keptBackdrop(QPainter& p, const Stage& stage, bool caretOn) const {
+    const DisplayObject* group = nullptr;
+    const double pixelRatio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    uint64_t key = matrixKey(mixKey(mixKey(stage.windowWidth(), stage.windowHeight()), pixelRatio),
+                             stage.toWindow());
+    for (auto& c : stage.children())
+        if (!underKey(*c, 1.0, caretOn, key, group)) return nullptr;
+    if (!group) return nullptr;
+    key = mixKey(key, uint64_t(reinterpret_cast<uintptr_t>(group)));
+    Backdrop& b = m_backdrop;
+    if (b.key == key && !b.image.isNull()) return group;
+    // Made once what is under the group has stayed the same from one repaint to the next:
+    // what changes every frame is painted as usual.
+    const bool still = b.seen == key;
+    b.seen = key;
+    if (!still) return nullptr;
+    const QSize size = (QSizeF(stage.windowWidth(), stage.windowHeight()) * pixelRatio).toSize();
+    if (size.isEmpty()) return nullptr;
+    if (b.image.size() != size) {
+        b.image = QImage(size, QImage::Format_RGB32);
+        b.image.setDevicePixelRatio(pixelRatio);
+    }
+    QPainter q(&b.image);
+    PaintWalk under;
+    under.group = group;
+    paint(q, stage, caretOn, nullptr, &under);
+    q.end();
+    b.key = key;
+    return group;
+}
+
+void Renderer::paint(QPainter& p, const Stage& stage, bool caretOn, const QRegion* area,
+                     PaintWalk* walk) const {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     QTransform base = toQt(stage.toWindow());
-    // The bars beside a stage that does not fill the window.
-    const QRectF window(0, 0, stage.windowWidth(), stage.windowHeight());
-    if (!base.mapRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight())).contains(window))
-        p.fillRect(window, QColor(24, 40, 32));
+    if (!walk || walk->under) {
+        // The bars beside a stage that does not fill the window.
+        const QRectF window(0, 0, stage.windowWidth(), stage.windowHeight());
+        if (!base.mapRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight())).contains(window))
+            p.fillRect(window, QColor(24, 40, 32));
+        p.setTransform(base);
+        p.fillRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()), QColor(255, 255, 255));
+    }
     p.setTransform(base);
-    p.fillRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()), QColor(255, 255, 255));
     // A repaint of some pixels keeps the clip to them that the caller set.
     p.setClipRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()),
                   area ? Qt::IntersectClip : Qt::ReplaceClip);
     PaintContext ctx{caretOn, area,
                      QRect(0, 0, int(stage.windowWidth()), int(stage.windowHeight())),
                      cacheDrawings, base.m11(), p.device() ? p.device()->devicePixelRatioF() : 1.0};
+    ctx.walk = walk;
     for (auto& c : stage.children()) paintObject(p, *c, base, 1.0, ctx);
+}
+
+QRegion Damage::region() const {
+    QRegion region;
+    int64_t pixels = 0;
+    for (const QRect& r : rects) region += r;
+    if (region.rectCount() < 2) return region;
+    for (const QRect& r : region) pixels += int64_t(r.width()) * r.height();
+    const QRect box = region.boundingRect();
+    if (int64_t(box.width()) * box.height() * 4 > pixels * 5) return region;
+    return box;
 }
 
 Damage Renderer::gatherDamage(Stage& stage, bool caretOn) const {

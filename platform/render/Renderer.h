@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "platform/core/Geometry.h"
+#include "platform/render/TurnedImage.h"
 
 class QPainter;
 
 namespace rt {
 
+class DisplayObject;
 class Stage;
 class TextField;
+struct PaintWalk;
 
 // A picture of an object's own drawing, and a key of what it was drawn with.
 struct DrawingCache {
@@ -38,6 +41,8 @@ struct DrawingCache {
     // much smaller.
     QImage halved;
     int halvings = 0;
+    // What putting the picture (or its shrunk copy) on screen turned keeps.
+    TurnCache turned;
     // Pictures of each layer of the object's own drawing, for an object drawn that way.
     std::vector<std::shared_ptr<DrawingCache>> layers;
 };
@@ -47,6 +52,11 @@ struct Damage {
     std::vector<QRect> rects;
     bool all = false;  // the whole window
     bool empty() const { return !all && rects.empty(); }
+    // The rectangles as the pixels to repaint: one rectangle where that costs few more
+    // pixels, since Qt clips a paint to a region of many rectangles (a title and the stars
+    // around it) span by span, and shares large drawings out among its threads, where it
+    // draws into one rectangle at once. Not for `all`.
+    QRegion region() const;
 };
 
 // Draws the display tree with QPainter: the window and the driver's screenshots use this
@@ -73,6 +83,28 @@ public:
     // Where the field's text (with its caret, when shown) puts ink, in the field's own
     // coordinates, drawn as the stage draws it but without the box's clip.
     Rect textInk(const TextField& t, bool caretOn = true) const;
+
+private:
+    // What is drawn under the first group drawn from a picture (a hopping title, a cloud of
+    // particles), kept as one picture of the window while it stays the same: where the
+    // group moves, one copy puts it back instead of drawing it all again. `seen` is the key
+    // of what was under the group at the last repaint.
+    struct Backdrop {
+        QImage image;
+        uint64_t key = 0;
+        uint64_t seen = 0;
+    };
+    mutable Backdrop m_backdrop;
+
+    // The group drawn over the kept backdrop, the backdrop made first where it is not kept
+    // yet; null when there is no such group or what is under it is not kept.
+    const DisplayObject* keptBackdrop(QPainter& p, const Stage& stage, bool caretOn) const;
+    // Repaints `area` (within the painter's clip): from the kept backdrop and the `group`
+    // on, or all of it without one.
+    void paintArea(QPainter& p, const Stage& stage, bool caretOn, const QRegion& area,
+                   const DisplayObject* group) const;
+    void paint(QPainter& p, const Stage& stage, bool caretOn, const QRegion* area,
+               PaintWalk* walk) const;
 };
 
 }  // namespace rt
