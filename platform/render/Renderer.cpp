@@ -779,6 +779,7 @@ struct Gatherer {
 void Renderer::render(QPainter& p, const Stage& stage, bool caretOn, const QRegion* area) const {
     if (!area) return paint(p, stage, caretOn, nullptr, nullptr);
     const DisplayObject* group = cacheDrawings ? keptBackdrop(p, stage, caretOn) : nullptr;
+    m_backdrop.used = group != nullptr;
     // Up to a few rectangles, one at a time: Qt draws into a clip of one rectangle at once,
     // where it clips to a region span by span and shares large drawings out among its
     // threads, whose waking costs more than the drawing.
@@ -840,6 +841,7 @@ const DisplayObject* Renderer::keptBackdrop(QPainter& p, const Stage& stage, boo
     paint(q, stage, caretOn, nullptr, &under);
     q.end();
     b.key = key;
+    ++b.made;
     return group;
 }
 

@@ -84,6 +84,11 @@ public:
     // coordinates, drawn as the stage draws it but without the box's clip.
     Rect textInk(const TextField& t, bool caretOn = true) const;
 
+    // How often what lies under a moving group was kept as one backdrop, and whether the
+    // last repaint of some pixels put them back from it.
+    int backdropsMade() const { return m_backdrop.made; }
+    bool lastRepaintOverBackdrop() const { return m_backdrop.used; }
+
 private:
     // What is drawn under the first group drawn from a picture (a hopping title, a cloud of
     // particles), kept as one picture of the window while it stays the same: where the
@@ -93,6 +98,8 @@ private:
         QImage image;
         uint64_t key = 0;
         uint64_t seen = 0;
+        int made = 0;
+        bool used = false;
     };
     mutable Backdrop m_backdrop;
 

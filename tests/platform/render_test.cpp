@@ -17,11 +17,10 @@
 
 namespace {
 
+// The pixels the window repaints for the damage.
 QRegion regionOf(const rt::Damage& d, const rt::Stage& stage) {
     if (d.all) return QRegion(0, 0, int(stage.windowWidth()), int(stage.windowHeight()));
-    QRegion r;
-    for (const QRect& q : d.rects) r += q;
-    return r;
+    return d.region();
 }
 
 // The window's pixels kept the way the window keeps them: painted in full once, then only
@@ -222,6 +221,130 @@ TEST(DamageOnTheLesson, RepaintsOfTheChangedPixelsMatchFullDrawings) {
     s.command("resize 1000 700");
     check("resized");
     EXPECT_GT(steps, 40);
+}
+
+// The title hopping, frame by frame as the window paints it: what lies under it is kept
+// once, every repaint is put back from it and matches a full drawing.
+TEST(DamageOnTheLesson, TheHoppingTitleIsRepaintedOverOneKeptBackdrop) {
+    ensureQtApp();
+    driver::Session s(driver::Session::Options{});
+    rt::Stage& stage = s.runtime().stage();
+    s.command("tick 320");  // the title is in, and the opening under it stands still
+    Screen screen(stage);
+    rt::Renderer full;
+    for (int i = 0; i < 45; ++i) {
+        s.command("tick 1");
+        screen.repaint(stage);
+        EXPECT_TRUE(screen.renderer.lastRepaintOverBackdrop()) << "frame " << i;
+        ASSERT_TRUE(screen.image == full.renderImage(stage, false)) << "frame " << i;
+    }
+    EXPECT_EQ(screen.renderer.backdropsMade(), 1);
+}
+
+// A group that moves every frame over things that change now and then: each change under
+// it is painted as usual and kept again once it holds still; the pixels are always those
+// of a full drawing.
+TEST(Backdrop, IsKeptAgainOnceWhatIsUnderTheGroupHoldsStill) {
+    ensureQtApp();
+    auto stage = std::make_shared<rt::Stage>(400, 300);
+    auto sky = std::make_shared<rt::Shape>();
+    sky->graphics().beginFill(0x9CD3F5);
+    sky->graphics().drawRect(0, 0, 400, 300);
+    auto field = std::make_shared<rt::TextField>();
+    field->setBoxSize(160, 30);
+    field->setText("Kancil");
+    field->x = 40;
+    field->y = 120;
+    auto button = std::make_shared<rt::Button>();
+    button->graphics().beginFill(0x2E7D32);
+    button->graphics().drawRoundRect(0, 0, 90, 40, 12, 12);
+    button->x = 220;
+    button->y = 110;
+    auto holder = std::make_shared<rt::Sprite>();
+    auto group = std::make_shared<rt::Sprite>();
+    auto card = std::make_shared<rt::Shape>();
+    card->graphics().beginFill(0xFAFAFA);
+    card->graphics().drawRoundRect(-80, -30, 160, 60, 16, 16);
+    auto star = std::make_shared<rt::Shape>();
+    star->graphics().beginFill(0xFFD700);
+    star->graphics().drawCircle(70, -30, 6);
+    group->addChild(card);
+    group->addChild(star);
+    group->pictureChildren = 1;
+    auto above = std::make_shared<rt::Shape>();  // drawn after the group, inside its holder
+    above->graphics().beginFill(0xFF6B35, 0.6);
+    above->graphics().drawCircle(0, 0, 20);
+    for (auto& o : std::vector<rt::ObjPtr>{sky, field, button}) stage->addChild(o);
+    holder->addChild(group);
+    holder->addChild(above);
+    stage->addChild(holder);
+    Screen screen(*stage);
+    rt::Renderer full;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool overBackdrop;  // the repaint after the change
+    };
+    const std::vector<Step> steps = {
+        {"first hop", [] {}, true},  // the sky, field and button were drawn as they are
+        {"second hop", [] {}, true},
+        {"a hop more", [] {}, true},
+        {"the sky recoloured", [&] { sky->graphics().clear(); sky->graphics().beginFill(0xFFE0B2);
+                                     sky->graphics().drawRect(0, 0, 400, 300); }, false},
+        {"held still", [] {}, true},
+        {"the button hovered", [&] { button->hovered = true; }, false},
+        {"hovered still", [] {}, true},
+        {"typed under", [&] { field->setText("Kancil dan buaya"); }, false},
+        {"typed still", [] {}, true},
+        {"the field hidden", [&] { field->visible = false; }, false},
+        {"hidden still", [] {}, true},
+        {"the holder moved", [&] { holder->x += 3; }, false},  // its own drawing is under
+        {"the group faded", [&] { group->alpha = 0.5; }, true},
+        {"the window resized", [&] { stage->setWindowSize(500, 300); }, false},
+        {"resized still", [] {}, true},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        step.change();
+        group->x = 150 + 9.0 * double(i);
+        group->y = 140 + 5 * std::sin(double(i));
+        group->rotation = 6 * std::sin(0.7 * double(i));
+        above->x = group->x;
+        above->y = group->y + 40;
+        screen.repaint(*stage);
+        EXPECT_EQ(screen.renderer.lastRepaintOverBackdrop(), step.overBackdrop) << step.what;
+        ASSERT_TRUE(screen.image == full.renderImage(*stage, false)) << step.what;
+    }
+    EXPECT_EQ(screen.renderer.backdropsMade(), 7);
+}
+
+// The pixels to repaint: one rectangle where that adds few pixels (a title's old and new
+// place and the stars about it), the rectangles themselves where it would add many.
+TEST(DamageRegion, IsOneRectangleWhereThatCostsFewMorePixels) {
+    struct Case {
+        const char* name;
+        std::vector<QRect> rects;
+        int rectangles;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, 0},
+        {"one", {QRect(10, 10, 50, 20)}, 1},
+        {"a title moved a little", {QRect(200, 150, 900, 320), QRect(204, 146, 900, 322)}, 1},
+        {"and its stars", {QRect(200, 150, 900, 320), QRect(204, 146, 900, 322), QRect(600, 140, 9, 9),
+                           QRect(1000, 460, 8, 8), QRect(210, 300, 7, 7)}, 1},
+        {"a caret and a far clock", {QRect(100, 100, 2, 20), QRect(1200, 10, 60, 20)}, 2},
+        {"two corners", {QRect(0, 0, 100, 100), QRect(1180, 620, 100, 100)}, 2},
+    };
+    for (const Case& c : cases) {
+        rt::Damage d;
+        d.rects = c.rects;
+        const QRegion r = d.region();
+        QRegion all;
+        for (const QRect& q : c.rects) all += q;
+        EXPECT_EQ(r.rectCount(), c.rectangles) << c.name;
+        EXPECT_TRUE(r.contains(all.boundingRect()) || r == all) << c.name;
+        EXPECT_EQ(all.subtracted(r), QRegion()) << c.name;
+    }
 }
 
 TEST(DamageOnTheLesson, TheStillMainMenuRepaintsNothing) {
