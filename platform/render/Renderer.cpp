@@ -818,11 +818,18 @@ const DisplayObject* Renderer::keptBackdrop(QPainter& p, const Stage& stage, boo
     const double pixelRatio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     uint64_t key = matrixKey(mixKey(mixKey(stage.windowWidth(), stage.windowHeight()), pixelRatio),
                              stage.toWindow());
-    for (auto& c : stage.children())
-        if (!underKey(*c, 1.0, caretOn, key, group)) return nullptr;
-    if (!group) return nullptr;
-    key = mixKey(key, uint64_t(reinterpret_cast<uintptr_t>(group)));
     Backdrop& b = m_backdrop;
+    // A screen of 1.5 device pixels to a window pixel would copy it between device pixels.
+    bool kept = pixelRatio == std::floor(pixelRatio);
+    for (auto& c : stage.children())
+        if (kept && !underKey(*c, 1.0, caretOn, key, group)) kept = false;
+    if (!kept || !group) {
+        // Let go until a group moves over a screen that holds still again.
+        b.image = QImage();
+        b.key = b.seen = 0;
+        return nullptr;
+    }
+    key = mixKey(key, uint64_t(reinterpret_cast<uintptr_t>(group)));
     if (b.key == key && !b.image.isNull()) return group;
     // Made once what is under the group has stayed the same from one repaint to the next:
     // what changes every frame is painted as usual.

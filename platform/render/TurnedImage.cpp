@@ -16,8 +16,7 @@ namespace {
 // Two premultiplied pixels mixed as (256 - f) : f, rounded, two channels at a time.
 inline uint32_t mix(uint32_t a, uint32_t b, uint32_t f) {
     const uint32_t g = 256 - f;
-    const uint32_t rb =
-        (((a & 0xff00ffu) * g + (b & 0xff00ffu) * f + 0x800080u) >> 8) & 0xff00ffu;
+    const uint32_t rb = (((a & 0xff00ffu) * g + (b & 0xff00ffu) * f + 0x800080u) >> 8) & 0xff00ffu;
     const uint32_t ag =
         (((a >> 8) & 0xff00ffu) * g + ((b >> 8) & 0xff00ffu) * f + 0x800080u) & 0xff00ff00u;
     return rb | ag;
@@ -54,8 +53,8 @@ inline void mixTwo(const uint32_t* p0, const uint32_t* p1, qsizetype stride, uin
     // Across: the left pixels of both samples with the right ones.
     const __m128i fx = _mm_unpacklo_epi64(_mm_set1_epi16(short((u0 >> 8) & 0xff)),
                                           _mm_set1_epi16(short((u1 >> 8) & 0xff)));
-    const __m128i both = blend(_mm_unpacklo_epi64(first, second),
-                               _mm_unpackhi_epi64(first, second), fx);
+    const __m128i both =
+        blend(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second), fx);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(both, both));
 #else
     out[0] = mixOne(p0, stride, u0, v0);
@@ -105,8 +104,10 @@ void PictureRuns::build(const QImage& picture) {
     // costs more than mixing a few samples that need no mixing.
     constexpr int kShortest = 6;
     const int w = picture.width(), h = picture.height();
-    first.assign(size_t(std::max(h, 1)), 0);
     runs.clear();
+    first.assign(size_t(std::max(h, 1)) + 1, 0);
+    if (w < 2 || h < 2) return;  // no blocks
+    first.pop_back();
     for (int y = 0; y + 1 < h; ++y) {
         first[size_t(y)] = uint32_t(runs.size());
         const uint32_t* row = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
@@ -162,6 +163,11 @@ const PictureRuns::Run& PictureRuns::at(int x, int y, uint32_t& hint) const {
     return runs[i];
 }
 
+namespace {
+
+// The turned picture as `drawTurnedImage` samples it: `toDevice` maps picture pixels to
+// the `area` of device pixels, which `out` (at least of `area`'s size) receives from its
+// top-left corner.
 void sampleTurned(const QImage& picture, const PictureRuns& runs, const QTransform& toDevice,
                   const QRect& area, QImage& out) {
     const QTransform from = toDevice.inverted();
@@ -174,7 +180,8 @@ void sampleTurned(const QImage& picture, const PictureRuns& runs, const QTransfo
     // Picture pixels a step to the right, in 16.16 fixed point.
     const int32_t stepU = int32_t(std::lround(from.m11() * 65536));
     const int32_t stepV = int32_t(std::lround(from.m12() * 65536));
-    const double inverseU = stepU ? 1.0 / std::abs(stepU) : 0, inverseV = stepV ? 1.0 / std::abs(stepV) : 0;
+    const double inverseU = stepU ? 1.0 / std::abs(stepU) : 0,
+                 inverseV = stepV ? 1.0 / std::abs(stepV) : 0;
     constexpr int kRowsAhead = 2;
     std::vector<uint32_t> hints(size_t(h), 0);
     for (int y = 0; y < area.height(); ++y) {
@@ -199,8 +206,8 @@ void sampleTurned(const QImage& picture, const PictureRuns& runs, const QTransfo
             if (u < 0 || v < 0 || u >= limitU || v >= limitV) {
                 // Within half a pixel of the picture's edge, its outermost pixels go on to
                 // the edge; past it, nothing.
-                const bool onPicture = u >= -0x8000 && v >= -0x8000 && u < limitU + 0x8000 &&
-                                       v < limitV + 0x8000;
+                const bool onPicture =
+                    u >= -0x8000 && v >= -0x8000 && u < limitU + 0x8000 && v < limitV + 0x8000;
                 row[x++] = onPicture ? edgeSample(src, stride, w, h, u, v) : 0;
                 u += stepU;
                 v += stepV;
@@ -209,7 +216,8 @@ void sampleTurned(const QImage& picture, const PictureRuns& runs, const QTransfo
             // The samples that stay within one run of the picture, on the same two rows.
             const int iv = v >> 16;
             const PictureRuns::Run& r = runs.at(u >> 16, iv, hints[size_t(iv)]);
-            const uint32_t runStart = uint32_t(r.begin) << 16, runSpan = uint32_t(r.end - r.begin) << 16;
+            const uint32_t runStart = uint32_t(r.begin) << 16, runSpan = uint32_t(r.end - r.begin)
+                                                                         << 16;
             const uint32_t rowStart = uint32_t(iv) << 16;
             if (r.flat) {
                 // Every such sample is the run's colour, exactly as mixing would make it,
@@ -245,6 +253,8 @@ void sampleTurned(const QImage& picture, const PictureRuns& runs, const QTransfo
         }
     }
 }
+
+}  // namespace
 
 bool drawTurnedImage(QPainter& p, const QImage& picture, const QRect& bounds, TurnCache& cache) {
     const QTransform device = p.deviceTransform();

@@ -6,7 +6,6 @@
 #include <vector>
 
 class QPainter;
-class QTransform;
 
 namespace rt {
 
@@ -46,16 +45,10 @@ struct TurnCache {
 // parts a whole run of pixels takes their colour at once. Qt's own turned drawing gathers
 // the four pixels of every sample with vector gathers, slow on many processors, and shares
 // the work out among its drawing threads; on a card that is mostly one colour this costs a
-// small part of that. The picture's edge should be a band of clear pixels: samples that
-// reach past its outermost pixels are left clear. Returns false, drawing nothing, when the
-// transform does not turn the picture (Qt's own drawing is fast then) or the picture is of
-// another format.
+// small part of that. As in Qt's drawing, the pixels whose centres fall on the picture are
+// drawn, the picture's outermost pixels going on to its edge. Returns false, drawing
+// nothing, when the transform does not turn the picture (Qt's own drawing is fast then) or
+// the picture is of another format.
 bool drawTurnedImage(QPainter& p, const QImage& picture, const QRect& bounds, TurnCache& cache);
-
-// The turned picture as `drawTurnedImage` samples it: `toDevice` maps picture pixels to
-// the `area` of device pixels, which `out` (at least of `area`'s size) receives from its
-// top-left corner. `runs` are the picture's.
-void sampleTurned(const QImage& picture, const PictureRuns& runs, const QTransform& toDevice,
-                  const QRect& area, QImage& out);
 
 }  // namespace rt

@@ -81,7 +81,9 @@ struct Turn {
     bool cutToInk = false;
 };
 
-void PrintTo(const Turn& turn, std::ostream* os) { *os << turn.name; }
+void PrintTo(const Turn& turn, std::ostream* os) {
+    *os << turn.name;
+}
 
 class TurnedImage : public ::testing::TestWithParam<Turn> {};
 
@@ -122,10 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Turn{"HopTilt", 4.5, 1, 1, 0.3, 0.7},
                       Turn{"TiltBack", -4.5, 1.09, 0.91, 0.5, 0.25},
                       Turn{"Entrance", 14, 0.6, 0.6, 0.1, 0.9},
-                      Turn{"Exit", 25, 1.35, 1.35, 0.75, 0.5},
-                      Turn{"Steep", 80, 1, 1, 0.5, 0.5},
-                      Turn{"UpsideDown", 180.5, 1, 1, 0, 0},
-                      Turn{"Mirrored", 10, -1, 1, 0.2, 0.2},
+                      Turn{"Exit", 25, 1.35, 1.35, 0.75, 0.5}, Turn{"Steep", 80, 1, 1, 0.5, 0.5},
+                      Turn{"UpsideDown", 180.5, 1, 1, 0, 0}, Turn{"Mirrored", 10, -1, 1, 0.2, 0.2},
                       Turn{"ShrunkTurned", -30, 0.45, 0.5, 0.4, 0.6},
                       Turn{"InkToTheEdge", 6, 1.1, 1.1, 0.5, 0.3, true},
                       Turn{"InkToTheEdgeShrunk", -12, 0.7, 0.7, 0.2, 0.8, true}),
@@ -169,16 +169,16 @@ TEST(TurnedImageBounds, LeavesWhatDoesNotTurnToQt) {
     const QImage picture = cardPicture();
     rt::TurnCache cache;
     QPainter p(&screen);
-    for (const QTransform& t : {QTransform(), QTransform::fromScale(1.3, 0.8),
-                                QTransform::fromTranslate(10.5, 3.25)}) {
+    for (const QTransform& t :
+         {QTransform(), QTransform::fromScale(1.3, 0.8), QTransform::fromTranslate(10.5, 3.25)}) {
         p.setTransform(t);
         EXPECT_FALSE(rt::drawTurnedImage(p, picture, screen.rect(), cache));
     }
     QTransform turned;
     turned.rotate(5);
     p.setTransform(turned);
-    EXPECT_FALSE(rt::drawTurnedImage(
-        p, picture.convertToFormat(QImage::Format_ARGB32), screen.rect(), cache));
+    EXPECT_FALSE(rt::drawTurnedImage(p, picture.convertToFormat(QImage::Format_ARGB32),
+                                     screen.rect(), cache));
     p.end();
     EXPECT_EQ(screen, whiteScreen());
 }
