@@ -804,7 +804,8 @@ void Renderer::paintArea(QPainter& p, const Stage& stage, bool caretOn, const QR
     p.setOpacity(1);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (const QRect& r : area)
-        p.drawImage(QRectF(r), backdrop, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+        p.drawImage(QRectF(r), backdrop,
+                    QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
     p.restore();
     PaintWalk over;
     over.group = group;

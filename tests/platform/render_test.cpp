@@ -25,16 +25,20 @@ QRegion regionOf(const rt::Damage& d, const rt::Stage& stage) {
 
 // The window's pixels kept the way the window keeps them: painted in full once, then only
 // where the renderer reports damage.
+// At `ratio` device pixels to a window pixel.
 struct Screen {
     rt::Renderer renderer;
     QImage image;
+    int ratio = 1;
 
-    explicit Screen(rt::Stage& stage) { repaint(stage); }
+    explicit Screen(rt::Stage& stage, int ratio = 1) : ratio(ratio) { repaint(stage); }
     QRegion repaint(rt::Stage& stage, bool caretOn = false) {
         QRegion region = regionOf(renderer.gatherDamage(stage, caretOn), stage);
-        if (image.size() != QSize(int(stage.windowWidth()), int(stage.windowHeight())))
-            image = QImage(int(stage.windowWidth()), int(stage.windowHeight()),
-                           QImage::Format_ARGB32_Premultiplied);
+        const QSize size(int(stage.windowWidth()) * ratio, int(stage.windowHeight()) * ratio);
+        if (image.size() != size) {
+            image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+        }
         QPainter p(&image);
         p.setClipRegion(region);
         renderer.render(p, stage, caretOn, &region);
@@ -244,8 +248,7 @@ TEST(DamageOnTheLesson, TheHoppingTitleIsRepaintedOverOneKeptBackdrop) {
 // A group that moves every frame over things that change now and then: each change under
 // it is painted as usual and kept again once it holds still; the pixels are always those
 // of a full drawing.
-TEST(Backdrop, IsKeptAgainOnceWhatIsUnderTheGroupHoldsStill) {
-    ensureQtApp();
+void expectBackdropKeptAgain(int ratio) {
     auto stage = std::make_shared<rt::Stage>(400, 300);
     auto sky = std::make_shared<rt::Shape>();
     sky->graphics().beginFill(0x9CD3F5);
@@ -278,8 +281,15 @@ TEST(Backdrop, IsKeptAgainOnceWhatIsUnderTheGroupHoldsStill) {
     holder->addChild(group);
     holder->addChild(above);
     stage->addChild(holder);
-    Screen screen(*stage);
+    Screen screen(*stage, ratio);
     rt::Renderer full;
+    auto fullDrawing = [&] {
+        QImage img(screen.image.size(), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(ratio);
+        QPainter p(&img);
+        full.render(p, *stage, false);
+        return img;
+    };
     struct Step {
         const char* what;
         std::function<void()> change;
@@ -289,8 +299,13 @@ TEST(Backdrop, IsKeptAgainOnceWhatIsUnderTheGroupHoldsStill) {
         {"first hop", [] {}, true},  // the sky, field and button were drawn as they are
         {"second hop", [] {}, true},
         {"a hop more", [] {}, true},
-        {"the sky recoloured", [&] { sky->graphics().clear(); sky->graphics().beginFill(0xFFE0B2);
-                                     sky->graphics().drawRect(0, 0, 400, 300); }, false},
+        {"the sky recoloured",
+         [&] {
+             sky->graphics().clear();
+             sky->graphics().beginFill(0xFFE0B2);
+             sky->graphics().drawRect(0, 0, 400, 300);
+         },
+         false},
         {"held still", [] {}, true},
         {"the button hovered", [&] { button->hovered = true; }, false},
         {"hovered still", [] {}, true},
@@ -312,10 +327,17 @@ TEST(Backdrop, IsKeptAgainOnceWhatIsUnderTheGroupHoldsStill) {
         above->x = group->x;
         above->y = group->y + 40;
         screen.repaint(*stage);
-        EXPECT_EQ(screen.renderer.lastRepaintOverBackdrop(), step.overBackdrop) << step.what;
-        ASSERT_TRUE(screen.image == full.renderImage(*stage, false)) << step.what;
+        EXPECT_EQ(screen.renderer.lastRepaintOverBackdrop(), step.overBackdrop)
+            << step.what << " at " << ratio;
+        ASSERT_TRUE(screen.image == fullDrawing()) << step.what << " at " << ratio;
     }
-    EXPECT_EQ(screen.renderer.backdropsMade(), 7);
+    EXPECT_EQ(screen.renderer.backdropsMade(), 7) << ratio;
+}
+
+// On a screen of one and of two device pixels to a window pixel.
+TEST(Backdrop, IsKeptAgainOnceWhatIsUnderTheGroupHoldsStill) {
+    ensureQtApp();
+    for (int ratio : {1, 2}) expectBackdropKeptAgain(ratio);
 }
 
 // The pixels to repaint: one rectangle where that adds few pixels (a title's old and new
@@ -330,8 +352,10 @@ TEST(DamageRegion, IsOneRectangleWhereThatCostsFewMorePixels) {
         {"nothing", {}, 0},
         {"one", {QRect(10, 10, 50, 20)}, 1},
         {"a title moved a little", {QRect(200, 150, 900, 320), QRect(204, 146, 900, 322)}, 1},
-        {"and its stars", {QRect(200, 150, 900, 320), QRect(204, 146, 900, 322), QRect(600, 140, 9, 9),
-                           QRect(1000, 460, 8, 8), QRect(210, 300, 7, 7)}, 1},
+        {"and its stars",
+         {QRect(200, 150, 900, 320), QRect(204, 146, 900, 322), QRect(600, 140, 9, 9),
+          QRect(1000, 460, 8, 8), QRect(210, 300, 7, 7)},
+         1},
         {"a caret and a far clock", {QRect(100, 100, 2, 20), QRect(1200, 10, 60, 20)}, 2},
         {"two corners", {QRect(0, 0, 100, 100), QRect(1180, 620, 100, 100)}, 2},
     };
