@@ -780,22 +780,30 @@ void Renderer::render(QPainter& p, const Stage& stage, bool caretOn, const QRegi
     if (!area) return paint(p, stage, caretOn, nullptr, nullptr);
     const DisplayObject* group = cacheDrawings ? keptBackdrop(p, stage, caretOn) : nullptr;
     m_backdrop.used = group != nullptr;
+    // Over the backdrop: from the group on, and the children after it of what holds it.
+    PaintWalk over;
+    over.group = group;
+    over.under = false;
+    if (group)
+        for (const DisplayObject* o = group->parent(); o; o = o->parent())
+            over.holders.push_back(o);
     // Up to a few rectangles, one at a time: Qt draws into a clip of one rectangle at once,
     // where it clips to a region span by span and shares large drawings out among its
     // threads, whose waking costs more than the drawing.
     constexpr int kRectsOneByOne = 16;
-    if (area->rectCount() > kRectsOneByOne) return paintArea(p, stage, caretOn, *area, group);
+    if (area->rectCount() > kRectsOneByOne)
+        return paintArea(p, stage, caretOn, *area, group ? &over : nullptr);
     for (const QRect& r : *area) {
         p.save();
         p.setClipRect(r, Qt::IntersectClip);
-        paintArea(p, stage, caretOn, QRegion(r), group);
+        paintArea(p, stage, caretOn, QRegion(r), group ? &over : nullptr);
         p.restore();
     }
 }
 
 void Renderer::paintArea(QPainter& p, const Stage& stage, bool caretOn, const QRegion& area,
-                         const DisplayObject* group) const {
-    if (!group) return paint(p, stage, caretOn, &area, nullptr);
+                         const PaintWalk* over) const {
+    if (!over) return paint(p, stage, caretOn, &area, nullptr);
     // Opaque and of a format the device takes as it is: copied, not blended.
     const QImage& backdrop = m_backdrop.image;
     const double ratio = backdrop.devicePixelRatio();
@@ -807,11 +815,8 @@ void Renderer::paintArea(QPainter& p, const Stage& stage, bool caretOn, const QR
         p.drawImage(QRectF(r), backdrop,
                     QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
     p.restore();
-    PaintWalk over;
-    over.group = group;
-    over.under = false;
-    for (const DisplayObject* o = group->parent(); o; o = o->parent()) over.holders.push_back(o);
-    paint(p, stage, caretOn, &area, &over);
+    PaintWalk walk = *over;  // each area reaches the group anew
+    paint(p, stage, caretOn, &area, &walk);
 }
 
 const DisplayObject* Renderer::keptBackdrop(QPainter& p, const Stage& stage, bool caretOn) const {

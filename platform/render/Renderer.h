@@ -106,10 +106,10 @@ private:
     // The group drawn over the kept backdrop, the backdrop made first where it is not kept
     // yet; null when there is no such group or what is under it is not kept.
     const DisplayObject* keptBackdrop(QPainter& p, const Stage& stage, bool caretOn) const;
-    // Repaints `area` (within the painter's clip): from the kept backdrop and the `group`
-    // on, or all of it without one.
+    // Repaints `area` (within the painter's clip): from the kept backdrop and, as `over`
+    // walks the stage, from its group on; or all of it without one.
     void paintArea(QPainter& p, const Stage& stage, bool caretOn, const QRegion& area,
-                   const DisplayObject* group) const;
+                   const PaintWalk* over) const;
     void paint(QPainter& p, const Stage& stage, bool caretOn, const QRegion* area,
                PaintWalk* walk) const;
 };

@@ -167,9 +167,9 @@ namespace {
 
 // The turned picture as `drawTurnedImage` samples it: `toDevice` maps picture pixels to
 // the `area` of device pixels, which `out` (at least of `area`'s size) receives from its
-// top-left corner.
+// top-left corner. `hints` are where each row's runs were last looked up (any start will do).
 void sampleTurned(const QImage& picture, const PictureRuns& runs, const QTransform& toDevice,
-                  const QRect& area, QImage& out) {
+                  const QRect& area, QImage& out, std::vector<uint32_t>& hints) {
     const QTransform from = toDevice.inverted();
     const int w = picture.width(), h = picture.height();
     const int width = area.width();
@@ -183,7 +183,7 @@ void sampleTurned(const QImage& picture, const PictureRuns& runs, const QTransfo
     const double inverseU = stepU ? 1.0 / std::abs(stepU) : 0,
                  inverseV = stepV ? 1.0 / std::abs(stepV) : 0;
     constexpr int kRowsAhead = 2;
-    std::vector<uint32_t> hints(size_t(h), 0);
+    hints.resize(size_t(h));
     for (int y = 0; y < area.height(); ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
         // Where the centre of the row's first pixel falls, as a position between pixel
@@ -291,7 +291,7 @@ bool drawTurnedImage(QPainter& p, const QImage& picture, const QRect& bounds, Tu
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
         const QRect band(area.x(), top, area.width(), std::min(kBandRows, area.bottom() + 1 - top));
-        sampleTurned(picture, cache.runs, device, band, scratch);
+        sampleTurned(picture, cache.runs, device, band, scratch, cache.hints);
         p.setTransform(QTransform::fromTranslate(band.x(), band.y()) * back);
         p.drawImage(QPoint(0, 0), scratch, QRect(QPoint(0, 0), band.size()));
     }

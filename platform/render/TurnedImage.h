@@ -31,11 +31,13 @@ struct PictureRuns {
 };
 
 // What putting one picture on screen turned keeps between frames: the runs of the picture
-// with this `QImage::cacheKey`, and the samples of a band of rows.
+// with this `QImage::cacheKey`, the samples of a band of rows, and where in each row of
+// runs the last samples were.
 struct TurnCache {
     qint64 imageKey = 0;
     PictureRuns runs;
     QImage scratch;
+    std::vector<uint32_t> hints;  // for each row of the picture, the run last found there
 };
 
 // Puts a premultiplied picture on the painter's device through the painter's transform and
