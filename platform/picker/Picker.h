@@ -98,8 +98,10 @@ private:
     QByteArray m_data;
     bool m_loaded = false;
     uint64_t m_generation = 0;  // counts the files held; a read of an older one is dropped
+    // The handlers bound on m_upload. Declared first, so that the request goes first and
+    // takes its handlers with it.
+    std::vector<Binding> m_uploadReports;
     std::shared_ptr<HttpRequest> m_upload;
-    std::vector<Binding> m_uploadReports;  // the handlers bound on m_upload
 };
 
 // What a gallery picker answers: a media item, which may be available at once or only
