@@ -112,11 +112,11 @@ QtAudioOutput::QtAudioOutput(Mixer& mixer, QObject* parent) : QObject(parent) {
     // ahead run there, one after the other.
     QMetaObject::invokeMethod(
         m_context.get(),
-        [this, &mixer, device] {
-            m_source = std::make_unique<MixerDevice>(mixer, m_format);
+        [this, m = &mixer, device] {
+            m_source = std::make_unique<MixerDevice>(*m, m_format);
             m_source->open(QIODevice::ReadOnly);
             m_decode = std::make_unique<QTimer>();
-            QObject::connect(m_decode.get(), &QTimer::timeout, [&mixer] { mixer.decodeAhead(); });
+            QObject::connect(m_decode.get(), &QTimer::timeout, [m] { m->decodeAhead(); });
             m_decode->start(kDecodeEveryMs);
             m_sink = std::make_unique<QAudioSink>(device, m_format);
             m_sink->setBufferSize(m_format.bytesForDuration(kBufferMs * 1000));

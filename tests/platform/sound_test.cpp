@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sound/Sound.h"
@@ -145,6 +146,38 @@ TEST(Sound, AReadOfWhatWasDecodedAheadAllocatesNothing) {
     float peak = 0;
     for (float v : out) peak = std::max(peak, std::abs(v));
     EXPECT_GT(peak, 0.1f);
+}
+
+// The audio output mixes on a thread of its own while the lesson starts and stops plays.
+TEST(Sound, PlaysStartedAndStoppedWhileAnotherThreadMixesAreMixedOrLetGo) {
+    StereoFile file;
+    rt::SoundLibrary lib(file.folder());
+    rt::VirtualClock clock;
+    rt::Mixer mixer(lib, clock);
+    std::atomic<bool> quit = false;
+    std::atomic<long> reads = 0;
+    std::thread audio([&] {
+        std::vector<float> out(2 * 256);
+        while (!quit.load()) {
+            mixer.render(out.data(), 256, 44100);
+            mixer.decodeAhead();
+            ++reads;
+        }
+    });
+    std::vector<std::shared_ptr<rt::SoundChannel>> kept;
+    for (int i = 0; i < 300; ++i) {
+        auto ch = mixer.play("tone", 0.1);
+        if (i % 3 == 0)
+            kept.push_back(ch);
+        else
+            ch->stop(clock.nowUs());
+        // Now and then, let the mixing thread have a read of what is there.
+        if (i % 30 == 0)
+            for (long seen = reads.load(); reads.load() == seen;) std::this_thread::yield();
+    }
+    quit = true;
+    audio.join();
+    EXPECT_EQ(mixer.sounding().size(), kept.size());
 }
 
 }  // namespace
