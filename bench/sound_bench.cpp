@@ -7,28 +7,13 @@
 #include <QCoreApplication>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "platform/sound/Sound.h"
 #include "platform/time/Scheduler.h"
+#include "tests/AllocationCount.h"
 #include "tests/QtApp.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Counts the allocations of the whole benchmark binary; the mixer's read is measured by
-// the difference across it.
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -55,17 +40,18 @@ void BM_MixerRead(benchmark::State& state, bool ahead) {
     long reads = 0, allocations = 0;
     double worstUs = 0, totalUs = 0;
     for (auto _ : state) {
-        // The shortest of the three plays lasts more than 40 s: start again before it ends.
-        if (reads % 1500 == 1499) {
+        // The shortest of the three plays lasts 34.7 s, 1400 reads 32.5 s: start again
+        // before it ends.
+        if (reads % 1400 == 1399) {
             state.PauseTiming();
             p.start();
             state.ResumeTiming();
         }
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = alloccount::allocations();
         auto t0 = std::chrono::steady_clock::now();
         p.mixer->render(out.data(), kFrames, kRate);
         auto t1 = std::chrono::steady_clock::now();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += alloccount::allocations() - before;
         const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
         worstUs = std::max(worstUs, us);
         totalUs += us;

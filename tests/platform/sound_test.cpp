@@ -6,27 +6,13 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/sound/Sound.h"
 #include "platform/time/Scheduler.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Counted for the whole test binary; a test reads the difference across what it measures.
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/AllocationCount.h"
 
 namespace {
 
@@ -137,12 +123,12 @@ TEST(Sound, AReadOfWhatWasDecodedAheadAllocatesNothing) {
     std::vector<float> out(2 * 441);
     mixer.decodeAhead();  // opens both plays and decodes their first half second
     // 40 reads of 10 ms, topped up after every other one as the audio output's timer does.
-    const long before = g_allocations.load(std::memory_order_relaxed);
+    const long before = alloccount::allocations();
     for (int read = 0; read < 40; ++read) {
         mixer.render(out.data(), 441, 44100);
         if (read % 2 == 0) mixer.decodeAhead();
     }
-    EXPECT_EQ(g_allocations.load(std::memory_order_relaxed) - before, 0);
+    EXPECT_EQ(alloccount::allocations() - before, 0);
     float peak = 0;
     for (float v : out) peak = std::max(peak, std::abs(v));
     EXPECT_GT(peak, 0.1f);
