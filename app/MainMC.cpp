@@ -66,6 +66,18 @@ void MainMC::callOperation(const std::string& name) {
     fn();
 }
 
+void MainMC::moveTo(const rt::FrameRef& target, Playhead playhead) {
+    const bool plays = playhead == Playhead::Plays;
+    m_runtime.trace({{"ev", "move"},
+                     {"kind", plays ? "play" : "goto"},
+                     {"target", target.label.empty() ? nlohmann::json(target.number)
+                                                     : nlohmann::json(target.label)}});
+    if (plays)
+        gotoAndPlay(target);
+    else
+        gotoAndStop(target);
+}
+
 nlohmann::json MainMC::stateJson() const {
     auto opt = [](const std::optional<std::string>& v) -> nlohmann::json {
         return v ? nlohmann::json(*v) : nlohmann::json(nullptr);

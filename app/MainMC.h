@@ -74,6 +74,11 @@ public:
     bool hasOperation(const std::string& name) const { return m_ops.count(name) > 0; }
     void callOperation(const std::string& name);
 
+    // The moves of the lesson's buttons and chains, each written to the trace as a `move`
+    // line: to the frame and stop there, or play on from it.
+    enum class Playhead { Stops, Plays };
+    void moveTo(const rt::FrameRef& target, Playhead playhead = Playhead::Stops);
+
     void log(const std::string& line) { m_runtime.log(line); }
 
     // The root's fields that the driver's `state` shows.

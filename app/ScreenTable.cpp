@@ -90,15 +90,9 @@ void ScreenTable::runScript(const ScreenRow& row) {
 
 void ScreenTable::runButton(const ButtonRow& row) {
     runStops(row.before);
-    if (row.move.kind == Move::Kind::GoTo || row.move.kind == Move::Kind::PlayFrom) {
-        const auto& t = row.move.target;
-        m_root.runtime().trace(
-            {{"ev", "move"}, {"kind", row.move.kind == Move::Kind::GoTo ? "goto" : "play"},
-             {"target", t.label.empty() ? nlohmann::json(t.number) : nlohmann::json(t.label)}});
-    }
     switch (row.move.kind) {
-        case Move::Kind::GoTo: m_root.gotoAndStop(row.move.target); break;
-        case Move::Kind::PlayFrom: m_root.gotoAndPlay(row.move.target); break;
+        case Move::Kind::GoTo: m_root.moveTo(row.move.target); break;
+        case Move::Kind::PlayFrom: m_root.moveTo(row.move.target, MainMC::Playhead::Plays); break;
         case Move::Kind::Call: m_root.callOperation(row.move.operation); break;
         case Move::Kind::None: break;
     }

@@ -124,8 +124,7 @@ void IdentityForm::mulaiKuisSiswa() {
     gotoAndStop(kDone);
     const char* target = targetOf(name);
     if (!target) throw std::logic_error("no quiz screen for the form \"" + name + "\"");
-    m_root.runtime().trace({{"ev", "move"}, {"kind", "goto"}, {"target", target}});
-    m_root.gotoAndStop(target);
+    m_root.moveTo(target);
 }
 
 }  // namespace lesson::quiz

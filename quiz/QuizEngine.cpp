@@ -109,7 +109,7 @@ void QuizEngine::guard(const char* line, int index) {
 }
 
 void QuizEngine::showScore() {
-    if (auto* t = m_root.objAs<rt::TextField>("score_txt")) t->setText(numberText(m_nilai));
+    if (auto* t = m_root.objAs<rt::TextField>(name("score_txt"))) t->setText(numberText(m_nilai));
 }
 
 void QuizEngine::siapkan() {
@@ -180,7 +180,7 @@ void QuizEngine::acak_soal() {
 void QuizEngine::tampilkan_soal() {
     if (!hasQuestion()) return guard(m_instance.guardNoRecord);
     const Soal& s = *m_temp_soal[m_no_soal];
-    if (auto* t = m_root.objAs<rt::TextField>("soal_txt")) t->setText(s[0]);
+    if (auto* t = m_root.objAs<rt::TextField>(name("soal_txt"))) t->setText(s[0]);
     m_temp_jawaban.assign(s.begin() + 1, s.end());
     shuffleOptions(m_temp_jawaban, m_root.runtime().random());
     for (int n = 1; n <= kCards; ++n)

@@ -121,7 +121,6 @@ public:
 
     double nilai() const { return m_nilai; }
     int noSoal() const { return m_no_soal; }
-    int maxSoal() const { return m_max_soal; }
     const Bank& soal() const { return m_soal; }
     const std::vector<SoalPtr>& tempSoal() const { return m_temp_soal; }
     const std::vector<std::string>& tempJawaban() const { return m_temp_jawaban; }

@@ -325,8 +325,7 @@ void UploadChain::tutupPopupInfoNilai(rt::Event& e) {
     popup->removeFromParent();
     if (!sukses) return;
     cleanupRekapNilai();
-    m_root.runtime().trace({{"ev", "move"}, {"kind", "goto"}, {"target", m_spec.endScreen}});
-    m_root.gotoAndStop(m_spec.endScreen);
+    m_root.moveTo(m_spec.endScreen);
     m_root.channels().stop(m_spec.channelAfterMove);
     if (m_spec.channelEmptied) m_root.channels().clear(m_spec.channelAfterMove);
 }

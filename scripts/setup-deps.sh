@@ -14,6 +14,8 @@ PACKAGES=(
   libcurl4-openssl-dev ca-certificates
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev openssl
+  # the check that the committed editor content is what tools/editor/ writes
+  python3
   # the example video is made at build time from ffmpeg's test sources; the driver's
   # video stream reads the file's length with libavformat
   ffmpeg libavformat-dev

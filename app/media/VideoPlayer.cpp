@@ -154,8 +154,7 @@ void VideoPlayer::onVideoStatus(rt::Event& e) {
 void VideoPlayer::endOfPlay() {
     cleanupVideo();
     m_root.runtime().delay(kEndDelayMs, [this] {
-        m_root.runtime().trace({{"ev", "move"}, {"kind", "goto"}, {"target", "contoh6"}});
-        m_root.gotoAndStop("contoh6");
+        m_root.moveTo("contoh6");
     });
 }
 

@@ -4,6 +4,8 @@
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -101,19 +103,42 @@ QtAudioOutput::QtAudioOutput(Mixer& mixer, QObject* parent) : QObject(parent) {
         return;
     m_format = f;
 
-    m_source = std::make_unique<MixerDevice>(mixer, m_format);
-    m_source->open(QIODevice::ReadOnly);
-    // The sink pulls on the thread it was made on, the lesson's one thread, so the mixer
-    // is only ever touched from there.
-    m_sink = std::make_unique<QAudioSink>(device, m_format);
-    m_sink->setBufferSize(m_format.bytesForDuration(kBufferMs * 1000));
-    m_sink->start(m_source.get());
+    m_thread = std::make_unique<QThread>();
+    m_thread->setObjectName("audio");
+    m_thread->start(QThread::TimeCriticalPriority);
+    m_context = std::make_unique<QObject>();
+    m_context->moveToThread(m_thread.get());
+    // The sink pulls on the thread it was made on: the mixer's reads and its decoding
+    // ahead run there, one after the other.
+    QMetaObject::invokeMethod(
+        m_context.get(),
+        [this, m = &mixer, device] {
+            m_source = std::make_unique<MixerDevice>(*m, m_format);
+            m_source->open(QIODevice::ReadOnly);
+            m_decode = std::make_unique<QTimer>();
+            QObject::connect(m_decode.get(), &QTimer::timeout, [m] { m->decodeAhead(); });
+            m_decode->start(kDecodeEveryMs);
+            m_sink = std::make_unique<QAudioSink>(device, m_format);
+            m_sink->setBufferSize(m_format.bytesForDuration(kBufferMs * 1000));
+            m_sink->start(m_source.get());
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 QtAudioOutput::~QtAudioOutput() {
-    if (m_sink) m_sink->stop();
-    m_sink.reset();
-    m_source.reset();
+    if (!m_thread) return;
+    QMetaObject::invokeMethod(
+        m_context.get(),
+        [this] {
+            m_sink->stop();
+            m_sink.reset();
+            m_decode.reset();
+            m_source.reset();
+        },
+        Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    m_context.reset();
 }
 
 }  // namespace rt

@@ -6,6 +6,8 @@
 
 class QAudioSink;
 class QIODevice;
+class QThread;
+class QTimer;
 
 namespace rt {
 
@@ -17,7 +19,9 @@ class Mixer;
 void convertStereo(const float* stereo, int frames, const QAudioFormat& format, char* out);
 
 // Plays the mixer through the default audio output. The sink pulls from a device whose
-// reads mix the next frames; with no audio device this does nothing at all.
+// reads mix the next frames; with no audio device this does nothing at all. The sink,
+// its device and the decoding ahead run on a thread of their own, so that a slow frame
+// of the lesson's thread does not keep the sink from its next pull.
 class QtAudioOutput : public QObject {
     Q_OBJECT
 public:
@@ -27,12 +31,17 @@ public:
     bool active() const { return m_sink != nullptr; }
     const QAudioFormat& format() const { return m_format; }
 
-    static constexpr int kBufferMs = 80;  // ms of sound queued ahead of the speaker
+    static constexpr int kBufferMs = 80;       // ms of sound queued ahead of the speaker
+    static constexpr int kDecodeEveryMs = 20;  // the mixer's decoding ahead
 
 private:
     QAudioFormat m_format;
+    std::unique_ptr<QThread> m_thread;
+    std::unique_ptr<QObject> m_context;  // lives on m_thread; what runs there runs on it
+    // Made, used and let go on m_thread.
     std::unique_ptr<QIODevice> m_source;
     std::unique_ptr<QAudioSink> m_sink;
+    std::unique_ptr<QTimer> m_decode;
 };
 
 }  // namespace rt

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@ private:
 };
 
 // One play of a sound. It sounds from `startUs` until its track ends or it is stopped.
+// It is stopped on the lesson's thread and read by the audio output's.
 class SoundChannel {
 public:
     enum class State { Playing, Ended, Stopped };
@@ -42,12 +45,12 @@ public:
     int64_t startUs() const { return m_start; }
     int64_t durationUs() const { return m_duration; }
     State state(int64_t nowUs) const {
-        if (m_stopped) return State::Stopped;
+        if (m_stopped.load(std::memory_order_acquire)) return State::Stopped;
         return nowUs >= m_start + m_duration ? State::Ended : State::Playing;
     }
     // Stopping an ended or stopped play changes nothing.
     void stop(int64_t nowUs) {
-        if (state(nowUs) == State::Playing) m_stopped = true;
+        if (state(nowUs) == State::Playing) m_stopped.store(true, std::memory_order_release);
     }
 
 private:
@@ -56,7 +59,7 @@ private:
     double m_volume;
     int64_t m_start;
     int64_t m_duration;
-    bool m_stopped = false;
+    std::atomic<bool> m_stopped = false;
 };
 
 const char* stateName(SoundChannel::State s);
@@ -64,8 +67,14 @@ const char* stateName(SoundChannel::State s);
 // Starts plays and mixes the ones that sound into the audio output's buffer. Whether a
 // play sounds is decided by the clock alone, so a machine without an audio device runs
 // exactly as one with it, only silently.
+//
+// `play` and `sounding` are the lesson's; `render` and `decodeAhead` are the audio back
+// end's, called one after the other from its one thread (which may be another).
 class Mixer {
 public:
+    // How far ahead of the mix `decodeAhead` keeps each sounding play decoded.
+    static constexpr int kAheadMs = 500;
+
     Mixer(const SoundLibrary& lib, const ClockSource& clock);
     ~Mixer();
 
@@ -74,18 +83,28 @@ public:
     std::vector<std::shared_ptr<SoundChannel>> sounding() const;
     int64_t nowUs() const;
 
-    // For the audio back end: mixes `frames` stereo frames at `rate` Hz into `out`
-    // (interleaved floats, cleared first), reading each sounding play's file from where
-    // it has got to.
+    // Mixes `frames` stereo frames at `rate` Hz into `out` (interleaved floats, cleared
+    // first), each sounding play from where it has got to. What `decodeAhead` decoded is
+    // mixed as it is; a play that has less decodes the rest here.
     void render(float* out, int frames, int rate);
+    // Decodes each sounding play's file up to kAheadMs past what has been mixed, into a
+    // buffer that the play keeps for its whole length.
+    void decodeAhead();
 
 private:
     struct Voice;
+    // The voices of the plays that sound now, made for new plays; those of the plays
+    // that ended or were stopped are let go.
+    void takeSounding();
+
     const SoundLibrary& m_lib;
     const ClockSource& m_clock;
+    mutable std::mutex m_lock;  // m_channels and m_voices
     std::vector<std::shared_ptr<SoundChannel>> m_channels;
-    std::map<uint64_t, std::unique_ptr<Voice>> m_voices;
+    std::map<uint64_t, std::shared_ptr<Voice>> m_voices;
     uint64_t m_nextId = 1;
+    // The audio thread's: what takeSounding found, reused from call to call.
+    std::vector<std::pair<std::shared_ptr<Voice>, float>> m_sounding;
 };
 
 }  // namespace rt

@@ -133,6 +133,11 @@ struct RunCase {
 
 class QuizRuns : public ::testing::TestWithParam<RunCase> {};
 
+// An object of the quiz's screen, named with the quiz's prefix.
+std::string field(const RunCase& c, const char* suffix) {
+    return std::string(c.prefix) + suffix;
+}
+
 TEST_P(QuizRuns, TenRightAnswersScore100OnceEachQuestionAndEndWithTheDoneBadge) {
     const RunCase& c = GetParam();
     auto s = session();
@@ -145,23 +150,23 @@ TEST_P(QuizRuns, TenRightAnswersScore100OnceEachQuestionAndEndWithTheDoneBadge) 
     root.hasil_nilai_kuis41 = 80;
     s->command(std::string("goto ") + c.label);
     auto& q = engine(*s, c.prefix);
-    EXPECT_EQ(text(*s, "score_txt"), "0");
-    EXPECT_FALSE(visible(*s, "buttonback"));
+    EXPECT_EQ(text(*s, field(c, "score_txt")), "0");
+    EXPECT_FALSE(visible(*s, field(c, "buttonback")));
 
     std::multiset<std::string> shown, bank;
     for (auto& r : q.soal()) bank.insert((*r)[0]);
     for (int i = 0; i < 10; ++i) {
         ASSERT_EQ(q.noSoal(), i);
         const Soal& record = *q.tempSoal()[i];
-        EXPECT_EQ(text(*s, "soal_txt"), record[0]);
+        EXPECT_EQ(text(*s, field(c, "soal_txt")), record[0]);
         shown.insert(record[0]);
         std::multiset<std::string> cards, options(record.begin() + 1, record.end());
         for (int n = 1; n <= 5; ++n)
             cards.insert(text(*s, "jawaban_" + std::to_string(n) + ".jawaban_txt"));
         EXPECT_EQ(cards, options);
         tapCard(*s, rightCard(q));
-        EXPECT_EQ(text(*s, "score_txt"), std::to_string(10 * (i + 1)));
-        EXPECT_FALSE(visible(*s, "buttonback"));
+        EXPECT_EQ(text(*s, field(c, "score_txt")), std::to_string(10 * (i + 1)));
+        EXPECT_FALSE(visible(*s, field(c, "buttonback")));
         if (c.next) {
             EXPECT_FALSE(visible(*s, c.next));
         }
@@ -170,7 +175,7 @@ TEST_P(QuizRuns, TenRightAnswersScore100OnceEachQuestionAndEndWithTheDoneBadge) 
     }
     EXPECT_EQ(shown, bank);
     EXPECT_EQ(q.nilai(), 100);
-    EXPECT_EQ(text(*s, "score_txt"), "100");
+    EXPECT_EQ(text(*s, field(c, "score_txt")), "100");
     EXPECT_EQ(lesson::quiz::scoreField(root, c.scoreField), 100);
     EXPECT_EQ(logs(*s), c.debugBlock);
     auto b = badges(*s);
@@ -178,7 +183,7 @@ TEST_P(QuizRuns, TenRightAnswersScore100OnceEachQuestionAndEndWithTheDoneBadge) 
     EXPECT_EQ(b[0]->tp, 3);
     EXPECT_EQ(b[0]->currentFrame(), 3);
     EXPECT_EQ(s->eventsOf("play").back()["sym"], "suara_selesai");
-    EXPECT_TRUE(visible(*s, "buttonback"));
+    EXPECT_TRUE(visible(*s, field(c, "buttonback")));
     if (c.next) {
         EXPECT_TRUE(visible(*s, c.next));
     }
@@ -264,7 +269,7 @@ TEST(Quiz, TheBadgeGrowsOnTopLetsTapsThroughAndItsHoldCountsFromTheLastTap) {
     auto s = session();
     s->command("goto kuis4");
     auto& q = engine(*s, "kuis_");
-    const std::string first = text(*s, "soal_txt");
+    const std::string first = text(*s, "kuis_soal_txt");
     tapCard(*s, wrongCard(q));
     auto b = badges(*s);
     ASSERT_EQ(b.size(), 1u);
@@ -291,16 +296,16 @@ TEST(Quiz, TheBadgeGrowsOnTopLetsTapsThroughAndItsHoldCountsFromTheLastTap) {
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(b[0]->tp, 1);
     EXPECT_EQ(q.nilai(), 10);
-    EXPECT_EQ(text(*s, "score_txt"), "10");
+    EXPECT_EQ(text(*s, "kuis_score_txt"), "10");
     s->command("tick 60");
     EXPECT_EQ(q.noSoal(), 0);
-    EXPECT_EQ(text(*s, "soal_txt"), first);
+    EXPECT_EQ(text(*s, "kuis_soal_txt"), first);
     EXPECT_EQ(badges(*s).size(), 1u);
     s->command("tick 1");
     EXPECT_EQ(q.noSoal(), 1);
     EXPECT_TRUE(badges(*s).empty());
     EXPECT_EQ(q.hasil(), nullptr);
-    EXPECT_NE(text(*s, "soal_txt"), first);
+    EXPECT_NE(text(*s, "kuis_soal_txt"), first);
     s->command("tick 200");
     EXPECT_EQ(q.noSoal(), 1);  // it advanced once
 }
@@ -313,7 +318,7 @@ TEST(Quiz, TwoRightTapsInOneHoldAddTwentyAndAdvanceOnce) {
     s->command("tick 40");
     tapCard(*s, rightCard(q));
     EXPECT_EQ(q.nilai(), 20);
-    EXPECT_EQ(text(*s, "score_txt"), "20");
+    EXPECT_EQ(text(*s, "bi_score_txt"), "20");
     s->command("tick 61");
     EXPECT_EQ(q.noSoal(), 1);
     s->command("tick 100");
@@ -397,8 +402,8 @@ TEST(Quiz, ASecondVisitStartsANewRunAndTheFieldKeepsItsValueUntilItEnds) {
     s->command("goto kuis41");
     EXPECT_EQ(q.nilai(), 0);
     EXPECT_EQ(q.noSoal(), 0);
-    EXPECT_EQ(text(*s, "score_txt"), "0");
-    EXPECT_FALSE(visible(*s, "buttonback"));
+    EXPECT_EQ(text(*s, "kuis1_score_txt"), "0");
+    EXPECT_FALSE(visible(*s, "kuis1_buttonback"));
     EXPECT_FALSE(visible(*s, "btn_lanjut_kuis14"));
     std::vector<std::string> a, b;
     for (auto& r : firstOrder) a.push_back((*r)[0]);

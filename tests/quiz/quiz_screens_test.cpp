@@ -159,10 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
     Quiz, LeavingButtons,
     ::testing::Values(
         LeaveCase{"bi_", "quiz_diagnostik", "btn_menu_pengantar", false, "menu", {}, kDiagAfter, 0},
-        LeaveCase{"bi_", "quiz_diagnostik", "buttonback", true, "rekap_nilai1", {}, kDiagAfter, 0},
+        LeaveCase{
+            "bi_", "quiz_diagnostik", "bi_buttonback", true, "rekap_nilai1", {}, kDiagAfter, 0},
         LeaveCase{"kuis_",
                   "kuis4",
-                  "buttonback",
+                  "kuis_buttonback",
                   true,
                   "kuis",
                   {"kuis_channelHasil", "channelbgkuis41"},
@@ -186,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                   18},
         LeaveCase{"kuis1_",
                   "kuis41",
-                  "buttonback",
+                  "kuis1_buttonback",
                   true,
                   "kuis1",
                   {"kuis1_channelHasil", "channelbgkuis42"},
@@ -210,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                   18},
         LeaveCase{"kuis2_",
                   "kuis42",
-                  "buttonback",
+                  "kuis2_buttonback",
                   true,
                   "kuis2",
                   {"kuis2_channelHasil", "channelbgkuis43"},
@@ -281,7 +282,7 @@ TEST(Quiz, TheDiagnosticQuizRunsFromItsFormAndASecondVisitStartsItsMusicAgain) {
         EXPECT_EQ(s->eventsOf("play").size(), 1u);
         EXPECT_EQ(engine(*s, "bi_").nilai(), 0);
         for (int i = 0; i < 10; ++i) answer(*s, "bi_", i % 2 == 0);
-        s->command("tap buttonback");
+        s->command("tap bi_buttonback");
         EXPECT_EQ(s->root().currentLabel(), "rekap_nilai1");
         EXPECT_EQ(s->root().hasil_nilai_diag, 50);
     }

@@ -133,7 +133,7 @@ TEST_F(Upload, TheDiagnosticSeriesRunsFromPendahuluanToQuizEndingAndIsStored) {
     s().command("tap loginMCdiag.btnMulaiKuis");
     ASSERT_EQ(root().currentLabel(), "quiz_diagnostik");
     for (int i = 0; i < 10; ++i) answer(s(), "bi_", i < 7);
-    s().command("tap buttonback");
+    s().command("tap bi_buttonback");
     ASSERT_EQ(root().currentLabel(), "rekap_nilai1");
     EXPECT_EQ(text(s(), "txtRekapNama"), "Siti Ñur Ā");
     EXPECT_EQ(text(s(), "txtNilaiKuisDiagnostik"), "70");

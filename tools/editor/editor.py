@@ -2,9 +2,11 @@
 
 Each section of the lesson has a script beside this file (section_*.py) that describes its
 screens with these helpers and writes assets/root/<section>.json. The JSON files are the
-lesson's content and are committed; run a section script again after changing it:
+lesson's content and are committed; run a section script again after changing it, or
+write them all (and check them) with write_all.py:
 
     python3 tools/editor/section_menu.py
+    python3 tools/editor/write_all.py
 
 The format of the JSON is described in assets/README.md.
 """
@@ -30,13 +32,18 @@ FIT_SMALLEST = 14
 MESSAGE_FIT_SMALLEST = 15
 
 
+# The paths (under ASSETS) written so far by this process.
+WRITTEN = []
+
+
 def write(path, doc):
-    """Writes a document under assets/, sorted and indented so that diffs stay readable."""
+    """Writes a document under ASSETS (assets/), indented so that diffs stay readable."""
     full = os.path.join(ASSETS, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, "w", encoding="utf-8") as f:
         json.dump(doc, f, ensure_ascii=False, indent=1)
         f.write("\n")
+    WRITTEN.append(path)
     print("wrote", os.path.relpath(full, ROOT))
 
 

@@ -155,8 +155,9 @@ FORM_X, FORM_Y = (STAGE_W - FORM_W) // 2, 150
 CARD_X, CARD_Y0, CARD_STEP = 100, 236, 73
 
 
-def quiz_screen(frames, heading, buttons, menu_name):
-    """A quiz screen: its question, its own five answer cards, its score and buttons."""
+def quiz_screen(frames, prefix, heading, buttons):
+    """A quiz screen: its question, its own five answer cards, its score and buttons; the
+    question and the score are named with the quiz's prefix, the cards are not."""
     objs = [use("bgNature", frames), panel(frames, x=60, y=96, w=STAGE_W - 120, h=520),
             title(frames, heading, y=24, size=40)]
     objs.append(placed({"kind": "shape", "x": 1040, "y": 22, "draw": [
@@ -165,9 +166,9 @@ def quiz_screen(frames, heading, buttons, menu_name):
     ]}, frames))
     objs.append(text(frames, "Nilai", 1054, 36, 76, 32, style="default", size=22, bold=True,
                      colour="#EF6C00"))
-    objs.append(text(frames, "0", 1126, 28, 90, 44, style="default", name="score_txt",
+    objs.append(text(frames, "0", 1126, 28, 90, 44, style="default", name=prefix + "score_txt",
                      size=32, bold=True, colour="#E65100", align="center"))
-    objs.append(text(frames, "", 100, 112, STAGE_W - 200, 114, style="body", name="soal_txt",
+    objs.append(text(frames, "", 100, 112, STAGE_W - 200, 114, style="body", name=prefix + "soal_txt",
                      size=25, multiline=True, wrap=True, leading=4, bold=True,
                      colour=BODY_COLOUR))
     for i in range(5):
@@ -188,11 +189,11 @@ def hidden(obj):
 def diagnostic_doc():
     objs = [use("formIdentitas", 1040, name="loginMCdiag", x=FORM_X, y=FORM_Y)]
     quiz = (1041, 1049)
-    objs += quiz_screen(quiz, "Kuis Diagnostik", [
+    objs += quiz_screen(quiz, "bi_", "Kuis Diagnostik", [
         button(quiz, "btn_menu_pengantar", "Menu", MENU_X, NAV_Y, style="menu", w=180),
-        hidden(button(quiz, "buttonback", "Lihat Nilai  ▶", NEXT_X - 30, NAV_Y,
+        hidden(button(quiz, "bi_buttonback", "Lihat Nilai  ▶", NEXT_X - 30, NAV_Y,
                       style="primary", w=210)),
-    ], "btn_menu_pengantar")
+    ])
     objs += section_recap.diagnostic_objects()
     return root_doc(objs)
 
@@ -201,17 +202,20 @@ def evaluation_doc():
     objs = [use("bgNature", 3733), title(3733, "Kuis Evaluasi", y=40, size=48),
             use("formIdentitas", 3733, name="loginMC", x=FORM_X, y=FORM_Y)]
     quizzes = [
-        ((3734, 3735), "Evaluasi 1", "btn_lanjut_kuis4", "btn_kuis_kuis4", "Lanjut  ▶"),
-        ((3736, 3737), "Evaluasi 2", "btn_lanjut_kuis14", "btn_kuis1_kuis14", "Lanjut  ▶"),
-        ((3738, 3738), "Evaluasi 3", "btn_lanjut_kuis24", "btn_kuis2_kuis24", "Lihat Nilai  ▶"),
+        ((3734, 3735), "kuis_", "Evaluasi 1", "btn_lanjut_kuis4", "btn_kuis_kuis4", "Lanjut  ▶"),
+        ((3736, 3737), "kuis1_", "Evaluasi 2", "btn_lanjut_kuis14", "btn_kuis1_kuis14",
+         "Lanjut  ▶"),
+        ((3738, 3738), "kuis2_", "Evaluasi 3", "btn_lanjut_kuis24", "btn_kuis2_kuis24",
+         "Lihat Nilai  ▶"),
     ]
-    for frames, heading, next_name, menu_name, next_caption in quizzes:
-        objs += quiz_screen(frames, heading, [
-            hidden(button(frames, "buttonback", "◀  Kembali", BACK_X, NAV_Y, style="back", w=180)),
+    for frames, prefix, heading, next_name, menu_name, next_caption in quizzes:
+        objs += quiz_screen(frames, prefix, heading, [
+            hidden(button(frames, prefix + "buttonback", "◀  Kembali", BACK_X, NAV_Y,
+                          style="back", w=180)),
             button(frames, menu_name, "Menu", MENU_X, NAV_Y, style="menu", w=180),
             hidden(button(frames, next_name, next_caption, NEXT_X - 30, NAV_Y, style="primary",
                           w=210)),
-        ], menu_name)
+        ])
     objs += section_recap.evaluation_objects()
     return root_doc(objs)
 
