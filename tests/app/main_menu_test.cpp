@@ -144,6 +144,7 @@ TEST(Lesson, TheTablesMatchTheContent) {
     ensureQtApp();
     driver::Session s(driver::Session::Options{});
     EXPECT_TRUE(s.root().screens().check().empty());
+    EXPECT_TRUE(s.root().library().check().empty());
     EXPECT_EQ(s.root().scriptCount(), 88);
 }
 
