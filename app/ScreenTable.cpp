@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <tuple>
 
@@ -206,6 +207,7 @@ std::vector<std::string> ScreenTable::check() const {
             if (!m_root.hasOperation(op))
                 faults.push_back(where + ": no operation \"" + op + "\".");
     }
+    std::map<int, std::vector<std::string>> namesOn;  // the root's instance names, by frame
     for (const Section& s : m_sections) {
         for (const ButtonRow& row : s.buttons) {
             std::string where = std::string(s.name) + ", " + row.screen + " " + row.button;
@@ -214,7 +216,9 @@ std::vector<std::string> ScreenTable::check() const {
                 faults.push_back(where + ": no screen \"" + row.screen + "\".");
                 continue;
             }
-            auto names = m_root.library().namesOnRootFrame(frame);
+            auto [at, fresh] = namesOn.try_emplace(frame);
+            if (fresh) at->second = m_root.library().namesOnRootFrame(frame);
+            const std::vector<std::string>& names = at->second;
             if (std::find(names.begin(), names.end(), row.button) == names.end())
                 faults.push_back(where + ": no object \"" + row.button + "\" on frame " +
                                  std::to_string(frame) + ".");
