@@ -4,17 +4,86 @@
 
 namespace rt {
 
+void Binding::release() {
+    auto b = m_bound.lock();
+    m_bound.reset();
+    if (b && b->live && b->target) b->target->remove(b);
+}
+
+bool Binding::bound() const {
+    auto b = m_bound.lock();
+    return b && b->live && b->target;
+}
+
+EventDispatcher* Binding::target() const {
+    auto b = m_bound.lock();
+    return b && b->live ? b->target : nullptr;
+}
+
+const std::string& Binding::handler() const {
+    static const std::string none;
+    auto b = m_bound.lock();
+    return b ? b->handler : none;
+}
+
+const std::string& Binding::type() const {
+    static const std::string none;
+    auto b = m_bound.lock();
+    return b ? b->type : none;
+}
+
+BindingObserver* EventDispatcher::observerOf(const Entry& entry) {
+    if (!entry.viaContext) return s_observer;
+    auto c = entry.context.lock();
+    return c ? *c : nullptr;
+}
+
 EventDispatcher::~EventDispatcher() {
-    if (!m_bindings.empty() && s_observer) s_observer->forget(*this);
+    BindingObserver* told = nullptr;
+    for (auto& [type, list] : m_bindings)
+        for (auto& b : list) {
+            b->live = false;
+            b->target = nullptr;
+            auto* o = observerOf(*b);
+            if (o && o != told) {
+                told = o;
+                told->forget(*this);
+            }
+        }
+}
+
+Binding EventDispatcher::bind(Context& ctx, const std::string& type, const std::string& handler,
+                              Handler fn) {
+    auto& list = m_bindings[type];
+    for (auto& b : list)
+        if (b->handler == handler) return {};
+    ctx.nextBindNumber();
+    auto entry = std::make_shared<Entry>(
+        Entry{this, type, handler, std::move(fn), ctx.handle(), true, true, ++s_bindCount});
+    list.push_back(entry);
+    ctx.bound(*this, type, handler);
+    return Binding(entry);
 }
 
 bool EventDispatcher::bind(const std::string& type, const std::string& handler, Handler fn) {
     auto& list = m_bindings[type];
     for (auto& b : list)
         if (b->handler == handler) return false;
-    list.push_back(std::make_shared<Binding>(Binding{handler, std::move(fn), true, ++s_bindCount}));
+    list.push_back(std::make_shared<Entry>(
+        Entry{this, type, handler, std::move(fn), {}, false, true, ++s_bindCount}));
     if (s_observer) s_observer->bound(*this, type, handler);
     return true;
+}
+
+void EventDispatcher::remove(const std::shared_ptr<Entry>& entry) {
+    auto it = m_bindings.find(entry->type);
+    if (it == m_bindings.end()) return;
+    auto& list = it->second;
+    auto pos = std::find(list.begin(), list.end(), entry);
+    if (pos == list.end()) return;
+    entry->live = false;
+    list.erase(pos);
+    if (auto* o = observerOf(*entry)) o->unbound(*this, entry->type, entry->handler);
 }
 
 bool EventDispatcher::unbind(const std::string& type, const std::string& handler) {
@@ -24,9 +93,7 @@ bool EventDispatcher::unbind(const std::string& type, const std::string& handler
     auto pos = std::find_if(list.begin(), list.end(),
                             [&](const auto& b) { return b->handler == handler; });
     if (pos == list.end()) return false;
-    (*pos)->live = false;
-    list.erase(pos);
-    if (s_observer) s_observer->unbound(*this, type, handler);
+    remove(std::shared_ptr<Entry>(*pos));
     return true;
 }
 
@@ -36,7 +103,7 @@ void EventDispatcher::unbindAll() {
     for (auto& [type, list] : all)
         for (auto& b : list) {
             b->live = false;
-            if (s_observer) s_observer->unbound(*this, type, b->handler);
+            if (auto* o = observerOf(*b)) o->unbound(*this, type, b->handler);
         }
 }
 
@@ -68,9 +135,9 @@ void EventDispatcher::dispatch(Event& e) {
     if (!e.target) e.target = this;
     for (auto& b : snapshot) {
         if (!b->live || b->number > e.boundUpTo) continue;
-        if (s_observer) {
-            if (s_observer->halted()) return;
-            s_observer->running(*this, e.type, b->handler);
+        if (auto* o = observerOf(*b)) {
+            if (o->halted()) return;
+            o->running(*this, e.type, b->handler);
         }
         b->fn(e);
     }

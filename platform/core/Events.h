@@ -74,15 +74,98 @@ public:
     virtual void forget(const EventDispatcher& obj) = 0;
 };
 
+// What the player hands to the code that runs in it. Bindings are made through it, so
+// that the player traces them and stops them once the application is closing.
+class Context : public BindingObserver {
+public:
+    Context() = default;
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+    ~Context() override = default;
+
+    // How many bindings have been made so far in this player. A pointer event takes it
+    // when it starts, so that a handler bound while the event travels up its chain (a tap
+    // that moves to a screen whose script binds the stage) does not hear that event.
+    uint64_t bindCount() const { return m_bindCount; }
+    uint64_t nextBindNumber() { return ++m_bindCount; }
+
+    // What the bindings made through this context hold of it: once it is detached (or
+    // gone), they no longer report to it.
+    std::weak_ptr<Context*> handle() const { return m_self; }
+
+protected:
+    // Called by the player's destructor once its display tree is down: objects that
+    // outlive it, and their handlers, tell it nothing more.
+    void detach() { m_self.reset(); }
+
+private:
+    uint64_t m_bindCount = 0;
+    std::shared_ptr<Context*> m_self = std::make_shared<Context*>(this);
+};
+
+namespace detail {
+// One handler bound on one object, shared by the object's list and the Binding value.
+struct BoundHandler {
+    EventDispatcher* target = nullptr;  // null once the target is gone
+    std::string type;
+    std::string handler;
+    Handler fn;
+    std::weak_ptr<Context*> context;  // the player that made it
+    bool viaContext = false;           // false: made by the old bind, reports to observer()
+    bool live = true;
+    uint64_t number = 0;  // the binding's place in the context's bindCount()
+};
+}  // namespace detail
+
+// A handler bound on an object, as a value: it knows its target and unbinds the handler
+// when it is released, reassigned or destroyed. An owner whose handlers reach into it keeps
+// their Bindings among its members, so none of them can outlive it. Released or not, a
+// Binding never outlives its target's handler list: once the target is gone it is empty.
+class [[nodiscard]] Binding {
+public:
+    Binding() = default;
+    Binding(Binding&& o) noexcept = default;
+    Binding& operator=(Binding&& o) noexcept {
+        if (this != &o) {
+            release();
+            m_bound = std::move(o.m_bound);
+        }
+        return *this;
+    }
+    Binding(const Binding&) = delete;
+    Binding& operator=(const Binding&) = delete;
+    ~Binding() { release(); }
+
+    // Unbinds the handler, when its target still has it; the value is empty afterwards.
+    void release();
+    // Whether the handler is bound: its target exists and it was not released.
+    bool bound() const;
+    explicit operator bool() const { return bound(); }
+    // The target, while the handler is bound; nullptr otherwise.
+    EventDispatcher* target() const;
+    const std::string& handler() const;
+    const std::string& type() const;
+
+private:
+    friend class EventDispatcher;
+    explicit Binding(std::weak_ptr<detail::BoundHandler> b) : m_bound(std::move(b)) {}
+    std::weak_ptr<detail::BoundHandler> m_bound;
+};
+
 // An object that handlers can be bound to, per kind of input. A handler is known by its
-// name: binding the same name again for the same kind has no effect, and handlers run
-// in the order in which they were bound.
+// name (what the trace shows): binding the same name again for the same kind has no
+// effect, and handlers run in the order in which they were bound.
 class EventDispatcher {
 public:
     EventDispatcher() = default;
     EventDispatcher(const EventDispatcher&) = delete;
     EventDispatcher& operator=(const EventDispatcher&) = delete;
     virtual ~EventDispatcher();
+
+    // Binds `fn` under `handler` for `type`, through the player `ctx`. Returns an empty
+    // Binding (and changes nothing) when `handler` is already bound for `type`.
+    [[nodiscard]] Binding bind(Context& ctx, const std::string& type, const std::string& handler,
+                               Handler fn);
 
     // Returns false (and changes nothing) when `handler` is already bound for `type`.
     bool bind(const std::string& type, const std::string& handler, Handler fn);
@@ -102,22 +185,18 @@ public:
     // The name used in traces: the instance name, or a description of the object.
     virtual std::string traceName() const { return "?"; }
 
-    // How many bindings have been made so far, on all objects. A pointer event takes it
-    // when it starts, so that a handler bound while the event travels up its chain (a tap
-    // that moves to a screen whose script binds the stage) does not hear that event.
     static uint64_t bindCount() { return s_bindCount; }
 
     static void setObserver(BindingObserver* o) { s_observer = o; }
     static BindingObserver* observer() { return s_observer; }
 
 private:
-    struct Binding {
-        std::string handler;
-        Handler fn;
-        bool live = true;
-        uint64_t number = 0;  // the binding's place in bindCount()
-    };
-    std::map<std::string, std::vector<std::shared_ptr<Binding>>> m_bindings;
+    friend class Binding;
+    using Entry = detail::BoundHandler;
+    void remove(const std::shared_ptr<Entry>& entry);
+    static BindingObserver* observerOf(const Entry& entry);
+
+    std::map<std::string, std::vector<std::shared_ptr<Entry>>> m_bindings;
     static inline BindingObserver* s_observer = nullptr;
     static inline uint64_t s_bindCount = 0;
 };

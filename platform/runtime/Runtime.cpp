@@ -41,6 +41,7 @@ Runtime::~Runtime() {
         EventDispatcher::setObserver(nullptr);
         Clip::setObserver(nullptr);
     }
+    detach();
 }
 
 void Runtime::start(std::shared_ptr<Clip> root) {

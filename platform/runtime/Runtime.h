@@ -25,7 +25,7 @@ class Library;
 // The player: the stage and its root clip, the 30-a-second tick, timers and delayed
 // calls, sounds, and the input that reaches the display tree. Everything runs on one
 // thread, one call after another; time moves only through `advanceTo`.
-class Runtime : public BindingObserver, public TimelineObserver {
+class Runtime : public Context, public TimelineObserver {
 public:
     static constexpr int kFrameRate = 30;  // ticks a second
 
