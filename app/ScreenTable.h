@@ -84,6 +84,9 @@ struct Section {
 class ScreenTable {
 public:
     explicit ScreenTable(MainMC& root) : m_root(root) {}
+    // Its handlers reach into it: it stays where it was made.
+    ScreenTable(const ScreenTable&) = delete;
+    ScreenTable& operator=(const ScreenTable&) = delete;
 
     void install(const Section& s);
     // Runs one button row's handler (what a tap on the button does).
@@ -125,6 +128,8 @@ private:
     std::vector<Section> m_sections;
     std::vector<std::shared_ptr<const Script>> m_scripts;  // in the order installed
     std::vector<Need> m_symbolsNeeded, m_soundsNeeded;
+    // The taps that the frame scripts bound, while they are bound; released with the table.
+    std::vector<rt::Binding> m_bindings;
 };
 
 }  // namespace lesson
