@@ -130,7 +130,8 @@ void ScreenTable::runScript(const Script& script) {
                 if (nextStops < script.stopGroups.size()) runStops(script.stopGroups[nextStops++]);
                 break;
             case Step::Setup:
-                if (nextSetup < script.setups.size()) m_root.callOperation(script.setups[nextSetup++]);
+                if (nextSetup < script.setups.size())
+                    m_root.callOperation(script.setups[nextSetup++]);
                 break;
         }
         if (m_root.runtime().closing()) return;

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     QObject::connect(&window, &rt::StageWindow::runtimeClosed, &app,
                      [] { QCoreApplication::exit(0); });
     QObject::connect(&window, &rt::StageWindow::runtimeFailed, &app, [](const QString& what) {
-        std::fprintf(stderr, "Pelajaran berhenti karena kesalahan / The lesson stopped on a fault: %s\n",
+        std::fprintf(stderr,
+                     "Pelajaran berhenti karena kesalahan / The lesson stopped on a fault: %s\n",
                      what.toUtf8().constData());
         QCoreApplication::exit(3);
     });

@@ -72,15 +72,10 @@ TEST(ContentFaults, TheStartRefusesWithEveryFaultListed) {
     content.edit("library/worksheet_gallery.json", [](json& d) { d["symbols"].erase("mcDot"); });
     // A placement with a drawing the player cannot draw, and a clip placing a symbol that
     // does not exist.
-    content.write("root/zz_broken.json",
-                  {{"objects",
-                    {{{"kind", "shape"}, {"name", "brokenShape"}, {"frame", 445},
-                      {"draw", {{"zigzag", 1, 2}}}}}}});
-    content.write("library/zz_broken.json",
-                  {{"symbols",
-                    {{"brokenClip",
-                      {{"kind", "clip"},
-                       {"objects", {{{"kind", "use"}, {"name", "lost"}, {"symbol", "ghost"}}}}}}}}});
+    content.write("root/zz_broken.json", json::parse(R"({"objects": [
+        {"kind": "shape", "name": "brokenShape", "frame": 445, "draw": [["zigzag", 1, 2]]}]})"));
+    content.write("library/zz_broken.json", json::parse(R"({"symbols": {"brokenClip": {
+        "kind": "clip", "objects": [{"kind": "use", "name": "lost", "symbol": "ghost"}]}}})"));
     Started s(content.dir().string());
     // A table with a word that is no step, a label the timeline lacks and a narration step
     // with no narration.

@@ -143,7 +143,8 @@ TEST(LearningKit, ItsPopupAsksAndClosesTheAppOnceItHasGone) {
 // A button kept past the lesson keeps no handler into the tables that bound it.
 TEST(MainMenu, AButtonThatOutlivesTheLessonHasNoHandlerLeft) {
     auto s = atMenu();
-    std::shared_ptr<rt::DisplayObject> button = s->root().obj("btn_pendahuluan")->shared_from_this();
+    std::shared_ptr<rt::DisplayObject> button =
+        s->root().obj("btn_pendahuluan")->shared_from_this();
     ASSERT_FALSE(button->handlers(rt::ev::tap).empty());
     s.reset();
     EXPECT_TRUE(button->handlers(rt::ev::tap).empty());
