@@ -35,6 +35,11 @@ constexpr struct {
 size_t countOf(const std::vector<Step>& steps, Step s) {
     return static_cast<size_t>(std::count(steps.begin(), steps.end(), s));
 }
+
+// "1 list", "2 lists".
+std::string counted(size_t n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 }  // namespace
 
 ScreenTable::Script ScreenTable::parse(const char* section, const ScreenRow& row) {
@@ -196,14 +201,15 @@ std::vector<std::string> ScreenTable::check() const {
             if (*track) checkSound(where, (*track)->symbol);
         }
         size_t stops = countOf(steps, Step::Stops);
-        if (stops > script->stopGroups.size() || (stops < script->stopGroups.size() &&
-                                                  !row.stopsOnEntry.empty()))
-            faults.push_back(where + ": " + std::to_string(stops) + " \"stops\" steps for " +
-                             std::to_string(script->stopGroups.size()) + " lists of stops.");
+        if (stops > script->stopGroups.size() ||
+            (stops < script->stopGroups.size() && !row.stopsOnEntry.empty()))
+            faults.push_back(where + ": " + counted(script->stopGroups.size(), "list", "lists") +
+                             " of stops, and " +
+                             counted(stops, "\"stops\" step.", "\"stops\" steps."));
         if (countOf(steps, Step::Setup) != script->setups.size())
-            faults.push_back(where + ": " + std::to_string(countOf(steps, Step::Setup)) +
-                             " \"setup\" steps for " + std::to_string(script->setups.size()) +
-                             " operations.");
+            faults.push_back(
+                where + ": " + counted(script->setups.size(), "set-up", "set-ups") + ", and " +
+                counted(countOf(steps, Step::Setup), "\"setup\" step.", "\"setup\" steps."));
         for (const char* n : row.stopsOnEntry)
             if (!knownName(n))
                 faults.push_back(where + ": stops \"" + n +

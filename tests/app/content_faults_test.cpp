@@ -77,12 +77,14 @@ TEST(ContentFaults, TheStartRefusesWithEveryFaultListed) {
     content.write("library/zz_broken.json", json::parse(R"({"symbols": {"brokenClip": {
         "kind": "clip", "objects": [{"kind": "use", "name": "lost", "symbol": "ghost"}]}}})"));
     Started s(content.dir().string());
-    // A table with a word that is no step, a label the timeline lacks and a narration step
-    // with no narration.
+    // A table with a word that is no step, a label the timeline lacks, a narration step
+    // with no narration, stops that no step runs and one operation for two set-up steps.
     s.lesson->root().screens().install({"broken",
                                         {{446, nullptr, {}, {}, {}, "halt hlat bind"},
                                          {447, "tidak_ada", {}, {}, {}, "halt"},
-                                         {448, nullptr, {}, {}, {}, "narration"}},
+                                         {448, nullptr, {}, {}, {}, "narration"},
+                                         {449, nullptr, {}, {}, {"channelintro"}, "halt"},
+                                         {450, nullptr, {}, {}, {}, "setup setup", "connectKit"}},
                                         {}});
     const std::string said = s.start();
 
@@ -91,6 +93,8 @@ TEST(ContentFaults, TheStartRefusesWithEveryFaultListed) {
         "broken, frame 446: no step \"hlat\".",
         "broken, frame 447: the timeline has no label \"tidak_ada\" on this frame.",
         "broken, frame 448: a \"narration\" step, but no narration.",
+        "broken, frame 449: 1 list of stops, and 0 \"stops\" steps.",
+        "broken, frame 450: 1 set-up, and 2 \"setup\" steps.",
         "closing, frame 3763: no sound \"penutup\" (" + copy + "/sounds/penutup.flac).",
         "the quizzes' result sounds: no sound \"suara_benar\" (" + copy +
             "/sounds/suara_benar.flac).",
