@@ -119,9 +119,9 @@ void QuizEngine::siapkan() {
     m_max_soal = 10;
     if (m_instance.entryForgetsBadge) m_hasil = nullptr;
     m_soal = m_banks.build(m_instance.bank);
-    m_soundBenar = "suara_benar";
-    m_soundSalah = "suara_salah";
-    m_soundSelesai = "suara_selesai";
+    m_soundBenar = kResultSounds[0];
+    m_soundSalah = kResultSounds[1];
+    m_soundSelesai = kResultSounds[2];
     if (m_instance.entryForgetsBadge) m_root.channels().clear(name("channelHasil"));
 }
 

@@ -92,6 +92,9 @@ public:
     static constexpr double kBadgeStart = 0.1;   // scale when shown
     static constexpr double kBadgeGrowth = 0.1;  // scale added a tick, up to 1
     static constexpr int kCards = 5;
+    // The result sounds a run starts with (library symbols): right, wrong, done.
+    static constexpr const char* kResultSounds[] = {"suara_benar", "suara_salah",
+                                                    "suara_selesai"};
 
     QuizEngine(MainMC& root, const QuizInstance& instance, const Banks& banks);
     QuizEngine(const QuizEngine&) = delete;
