@@ -94,8 +94,11 @@ public:
     static constexpr int kCards = 5;
 
     QuizEngine(MainMC& root, const QuizInstance& instance, const Banks& banks);
+    // Its handlers reach into it: it stays where it is made.
     QuizEngine(const QuizEngine&) = delete;
     QuizEngine& operator=(const QuizEngine&) = delete;
+    QuizEngine(QuizEngine&&) = delete;
+    QuizEngine& operator=(QuizEngine&&) = delete;
 
     const QuizInstance& instance() const { return m_instance; }
     // The instance's name for a member: "kuis1_" + "nilai".
@@ -137,6 +140,8 @@ private:
     void bindLeaving(const ButtonRef& ref);
     void unbindLeaving(const ButtonRef& ref);
     rt::Clip* card(int n) const;
+    // Lets go of the tick of `badge` (of every badge gone, too).
+    void releaseTick(const HasilBadge* badge);
 
     MainMC& m_root;
     const QuizInstance& m_instance;
@@ -149,6 +154,9 @@ private:
     int m_no_soal = 0;
     int m_max_soal = 0;
     std::shared_ptr<HasilBadge> m_hasil;
+    // The answer cards' handlers, and the tick of each badge whose hold runs.
+    std::vector<rt::Binding> m_cardBindings;
+    std::vector<rt::Binding> m_badgeTicks;
     // The instance's own result sounds (library symbols).
     std::string m_soundBenar, m_soundSalah, m_soundSelesai;
 };
