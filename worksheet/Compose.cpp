@@ -87,10 +87,9 @@ void Compose::frameScript() {
     showCoverHint();
     // The story's text scrolls under the wheel, a line a notch.
     if (auto* isi = m_clip.objAs<rt::TextField>("txtIsi"))
-        if (rt::Binding made = isi->bind(m_clip.context(), rt::ev::wheel, "gulirIsi",
-                                         [isi](rt::Event& e) {
-                                             isi->setScrollV(isi->scrollV() - e.delta);
-                                         }))
+        if (rt::Binding made =
+                isi->bind(m_clip.context(), rt::ev::wheel, "gulirIsi",
+                          [isi](rt::Event& e) { isi->setScrollV(isi->scrollV() - e.delta); }))
             m_gulirIsi = std::move(made);
 }
 

@@ -161,11 +161,11 @@ void Detail::setupScroll() {
     bar->visible = true;
     rt::Context& ctx = m_clip.context();
     // Bound already: the first binding stays.
-    if (rt::Binding made = knob->bind(ctx, rt::ev::down, "startScroll",
-                                      [this](rt::Event& e) { startScroll(e); }))
+    if (rt::Binding made =
+            knob->bind(ctx, rt::ev::down, "startScroll", [this](rt::Event& e) { startScroll(e); }))
         m_startScroll = std::move(made);
-    if (rt::Binding made = text->bind(ctx, rt::ev::wheel, "wheelScroll",
-                                      [this](rt::Event& e) { wheelScroll(e); }))
+    if (rt::Binding made =
+            text->bind(ctx, rt::ev::wheel, "wheelScroll", [this](rt::Event& e) { wheelScroll(e); }))
         m_wheelScroll = std::move(made);
     if (auto* s = currentStage())
         if (rt::Binding made =

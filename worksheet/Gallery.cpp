@@ -110,8 +110,8 @@ void Gallery::startGallery() {
     // Each bound afresh: what was bound before goes first.
     if (auto* back = m_clip.obj("kembaliBtn")) {
         m_kembaliForm.release();
-        m_kembaliForm = back->bind(ctx, rt::ev::tap, "kembaliForm",
-                                   [this](rt::Event& e) { kembaliForm(e); });
+        m_kembaliForm =
+            back->bind(ctx, rt::ev::tap, "kembaliForm", [this](rt::Event& e) { kembaliForm(e); });
     }
     if (auto* c = container()) {
         m_dragStart.release();
@@ -217,8 +217,8 @@ void Gallery::buatCard(json story, int i) {
     } else if (holder) {
         holder->addChild(std::make_shared<rt::Bitmap>());
     }
-    entry.tap =
-        card->bind(m_clip.context(), rt::ev::tap, "bukaDetail", [this](rt::Event& e) { bukaDetail(e); });
+    entry.tap = card->bind(m_clip.context(), rt::ev::tap, "bukaDetail",
+                           [this](rt::Event& e) { bukaDetail(e); });
     // The page in view and its neighbours are drawn; the others wait until paged to.
     card->visible = p >= m_firstShown && p <= m_lastShown;
     m_cards.push_back(std::move(entry));
