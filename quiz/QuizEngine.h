@@ -97,8 +97,11 @@ public:
                                                     "suara_selesai"};
 
     QuizEngine(MainMC& root, const QuizInstance& instance, const Banks& banks);
+    // Its handlers reach into it: it stays where it is made.
     QuizEngine(const QuizEngine&) = delete;
     QuizEngine& operator=(const QuizEngine&) = delete;
+    QuizEngine(QuizEngine&&) = delete;
+    QuizEngine& operator=(QuizEngine&&) = delete;
 
     const QuizInstance& instance() const { return m_instance; }
     // The instance's name for a member: "kuis1_" + "nilai".
@@ -139,6 +142,8 @@ private:
     void bindLeaving(const ButtonRef& ref);
     void unbindLeaving(const ButtonRef& ref);
     rt::Clip* card(int n) const;
+    // Lets go of the tick of `badge` (of every badge gone, too).
+    void releaseTick(const HasilBadge* badge);
 
     MainMC& m_root;
     const QuizInstance& m_instance;
@@ -151,6 +156,9 @@ private:
     int m_no_soal = 0;
     int m_max_soal = 0;
     std::shared_ptr<HasilBadge> m_hasil;
+    // The answer cards' handlers, and the tick of each badge whose hold runs.
+    std::vector<rt::Binding> m_cardBindings;
+    std::vector<rt::Binding> m_badgeTicks;
     // The instance's own result sounds (library symbols).
     std::string m_soundBenar, m_soundSalah, m_soundSelesai;
 };
