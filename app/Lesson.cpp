@@ -36,8 +36,9 @@ Lesson::~Lesson() {
 void Lesson::start() {
     auto faults = m_root->screens().check();
     for (auto& f : unscriptedFrames(*m_root)) faults.push_back(f);
+    for (auto& f : m_library.check()) faults.push_back(f);
     if (!faults.empty()) {
-        std::string all = "The lesson's tables do not match its content:";
+        std::string all = "The lesson's tables and content have faults:";
         for (auto& f : faults) all += "\n  " + f;
         throw std::runtime_error(all);
     }

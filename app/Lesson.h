@@ -18,7 +18,7 @@ public:
            Settings settings = {});
     ~Lesson();
 
-    // Checks the tables against the content (throws std::runtime_error listing every
+    // Checks the tables and the content (throws std::runtime_error listing every
     // fault), then shows frame 1 and starts playing.
     void start();
 

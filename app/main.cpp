@@ -77,6 +77,12 @@ int main(int argc, char** argv) {
     rt::StageWindow window(runtime);
     QObject::connect(&window, &rt::StageWindow::runtimeClosed, &app,
                      [] { QCoreApplication::exit(0); });
+    QObject::connect(&window, &rt::StageWindow::runtimeFailed, &app, [](const QString& what) {
+        std::fprintf(stderr,
+                     "Pelajaran berhenti karena kesalahan / The lesson stopped on a fault: %s\n",
+                     what.toUtf8().constData());
+        QCoreApplication::exit(3);
+    });
     window.show();
     return app.exec();
 }

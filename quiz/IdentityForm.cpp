@@ -67,16 +67,28 @@ IdentityForm::IdentityForm(MainMC& root) : m_root(root) {
     });
 }
 
+static_assert(std::size(kButtons) == 3, "one binding a button of the form");
+
+rt::Binding& IdentityForm::binding(const char* button) {
+    for (size_t i = 0; i < std::size(kButtons); ++i)
+        if (std::string(kButtons[i].button) == button) return m_buttons[i];
+    throw std::logic_error(std::string("the form has no button ") + button);
+}
+
 void IdentityForm::bindButtons(int frame) {
     for (const FormButton& b : kButtons) {
         if (b.frame != frame) continue;
-        if (auto* o = childByName(b.button))
-            o->bind(rt::ev::tap, b.handler, [this, run = b.run](rt::Event&) { (this->*run)(); });
+        auto* o = childByName(b.button);
+        if (!o) continue;
+        // Bound already (the frame shown again): the first binding stays.
+        if (rt::Binding made = o->bind(m_root.runtime(), rt::ev::tap, b.handler,
+                                       [this, run = b.run](rt::Event&) { (this->*run)(); }))
+            binding(b.button) = std::move(made);
     }
 }
 
 void IdentityForm::bukaFormIdentitas() {
-    if (auto* o = childByName("loginBtn")) o->unbind(rt::ev::tap, "bukaFormIdentitas");
+    binding("loginBtn").release();
     gotoAndStop(kOpen);
 }
 
@@ -86,8 +98,8 @@ void IdentityForm::tutupFormIdentitas() {
 }
 
 void IdentityForm::cleanupFormIdentitas() {
-    if (auto* o = childByName("btnMulaiKuis")) o->unbind(rt::ev::tap, "mulaiKuisSiswa");
-    if (auto* o = childByName("closeBtn")) o->unbind(rt::ev::tap, "tutupFormIdentitas");
+    binding("btnMulaiKuis").release();
+    binding("closeBtn").release();
 }
 
 void IdentityForm::mulaiKuisSiswa() {

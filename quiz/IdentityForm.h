@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <string>
 
 #include "platform/display/Clip.h"
@@ -26,6 +27,11 @@ public:
     static constexpr int kOpen = 12;
 
     explicit IdentityForm(MainMC& root);
+    // Its buttons' handlers reach into it: it stays where it is made.
+    IdentityForm(const IdentityForm&) = delete;
+    IdentityForm& operator=(const IdentityForm&) = delete;
+    IdentityForm(IdentityForm&&) = delete;
+    IdentityForm& operator=(IdentityForm&&) = delete;
 
     void bukaFormIdentitas();
     void tutupFormIdentitas();
@@ -37,8 +43,12 @@ public:
 
 private:
     void bindButtons(int frame);
+    // The binding of the form's button `button`.
+    rt::Binding& binding(const char* button);
 
     MainMC& m_root;
+    // One a button of the form, in the order of its table.
+    std::array<rt::Binding, 3> m_buttons;
 };
 
 }  // namespace lesson::quiz

@@ -119,9 +119,9 @@ void QuizEngine::siapkan() {
     m_max_soal = 10;
     if (m_instance.entryForgetsBadge) m_hasil = nullptr;
     m_soal = m_banks.build(m_instance.bank);
-    m_soundBenar = "suara_benar";
-    m_soundSalah = "suara_salah";
-    m_soundSelesai = "suara_selesai";
+    m_soundBenar = kResultSounds[0];
+    m_soundSalah = kResultSounds[1];
+    m_soundSelesai = kResultSounds[2];
     if (m_instance.entryForgetsBadge) m_root.channels().clear(name("channelHasil"));
 }
 
@@ -133,9 +133,13 @@ void QuizEngine::setup_awal() {
     for (int n = 1; n <= kCards; ++n) {
         auto* c = card(n);
         if (!c) continue;
-        c->bind(rt::ev::tap, name("cek_jawaban"), [this](rt::Event& e) { cek_jawaban(e); });
-        c->bind(rt::ev::over, name("mouse_over"), [this](rt::Event& e) { mouse_over(e); });
-        c->bind(rt::ev::out, name("mouse_out"), [this](rt::Event& e) { mouse_out(e); });
+        rt::Context& ctx = m_root.runtime();
+        m_cardBindings.push_back(c->bind(ctx, rt::ev::tap, name("cek_jawaban"),
+                                         [this](rt::Event& e) { cek_jawaban(e); }));
+        m_cardBindings.push_back(c->bind(ctx, rt::ev::over, name("mouse_over"),
+                                         [this](rt::Event& e) { mouse_over(e); }));
+        m_cardBindings.push_back(
+            c->bind(ctx, rt::ev::out, name("mouse_out"), [this](rt::Event& e) { mouse_out(e); }));
     }
     bindLeaving(m_instance.back);
     bindLeaving(m_instance.next);
@@ -231,10 +235,11 @@ void QuizEngine::tampilkan_hasil(int kind) {
     badge->mouseEnabled = false;
     badge->mouseChildren = false;
     std::weak_ptr<HasilBadge> weak = badge;
-    badge->bind(rt::ev::tick, name("gerak_hasil"), [this, weak](rt::Event&) {
-        // Held here, so that taking it off the root cannot end it while it runs.
-        if (auto b = weak.lock()) gerak_hasil(*b);
-    });
+    m_badgeTicks.push_back(
+        badge->bind(m_root.runtime(), rt::ev::tick, name("gerak_hasil"), [this, weak](rt::Event&) {
+            // Held here, so that taking it off the root cannot end it while it runs.
+            if (auto b = weak.lock()) gerak_hasil(*b);
+        }));
     m_root.addChild(badge);
     m_hasil = badge;
 
@@ -254,7 +259,7 @@ void QuizEngine::gerak_hasil(HasilBadge& badge) {
         if (badge.waktu > kHoldTicks) {
             badge.waktu = -1;
             m_no_soal += 1;
-            badge.unbind(rt::ev::tick, name("gerak_hasil"));
+            releaseTick(&badge);
             if (badge.parent() == &m_root) m_root.removeChild(&badge);
             if (m_hasil.get() == &badge) m_hasil = nullptr;
             if (m_no_soal < m_max_soal)
@@ -278,16 +283,22 @@ void QuizEngine::finish() {
             if (auto* o = m_root.obj(b->button)) o->visible = true;
 }
 
+void QuizEngine::releaseTick(const HasilBadge* badge) {
+    for (rt::Binding& b : m_badgeTicks)
+        if (b.target() == badge) b.release();
+    std::erase_if(m_badgeTicks, [](const rt::Binding& b) { return !b.bound(); });
+}
+
 void QuizEngine::cleanup_hasil() {
     if (!m_hasil) return;
-    m_hasil->unbind(rt::ev::tick, name("gerak_hasil"));
+    releaseTick(m_hasil.get());
     if (m_hasil->parent() == &m_root) m_root.removeChild(m_hasil.get());
     m_hasil = nullptr;
 }
 
 void QuizEngine::lepas_hasil() {
     if (m_hasil && m_hasil->parent() == &m_root) {
-        m_hasil->unbind(rt::ev::tick, name("gerak_hasil"));
+        releaseTick(m_hasil.get());
         m_root.removeChild(m_hasil.get());
     }
 }
@@ -300,10 +311,11 @@ void QuizEngine::cleanup() {
     for (int n = 1; n <= kCards; ++n) {
         auto* c = card(n);
         if (!c) continue;
-        c->unbind(rt::ev::tap, name("cek_jawaban"));
-        c->unbind(rt::ev::over, name("mouse_over"));
-        c->unbind(rt::ev::out, name("mouse_out"));
+        // In the order bound: tap, over, out.
+        for (rt::Binding& b : m_cardBindings)
+            if (b.target() == c) b.release();
     }
+    std::erase_if(m_cardBindings, [](const rt::Binding& b) { return !b.bound(); });
     unbindLeaving(m_instance.back);
     unbindLeaving(m_instance.next);
     unbindLeaving(m_instance.menu);

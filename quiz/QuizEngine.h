@@ -92,10 +92,16 @@ public:
     static constexpr double kBadgeStart = 0.1;   // scale when shown
     static constexpr double kBadgeGrowth = 0.1;  // scale added a tick, up to 1
     static constexpr int kCards = 5;
+    // The result sounds a run starts with (library symbols): right, wrong, done.
+    static constexpr const char* kResultSounds[] = {"suara_benar", "suara_salah",
+                                                    "suara_selesai"};
 
     QuizEngine(MainMC& root, const QuizInstance& instance, const Banks& banks);
+    // Its handlers reach into it: it stays where it is made.
     QuizEngine(const QuizEngine&) = delete;
     QuizEngine& operator=(const QuizEngine&) = delete;
+    QuizEngine(QuizEngine&&) = delete;
+    QuizEngine& operator=(QuizEngine&&) = delete;
 
     const QuizInstance& instance() const { return m_instance; }
     // The instance's name for a member: "kuis1_" + "nilai".
@@ -136,6 +142,8 @@ private:
     void bindLeaving(const ButtonRef& ref);
     void unbindLeaving(const ButtonRef& ref);
     rt::Clip* card(int n) const;
+    // Lets go of the tick of `badge` (of every badge gone, too).
+    void releaseTick(const HasilBadge* badge);
 
     MainMC& m_root;
     const QuizInstance& m_instance;
@@ -148,6 +156,9 @@ private:
     int m_no_soal = 0;
     int m_max_soal = 0;
     std::shared_ptr<HasilBadge> m_hasil;
+    // The answer cards' handlers, and the tick of each badge whose hold runs.
+    std::vector<rt::Binding> m_cardBindings;
+    std::vector<rt::Binding> m_badgeTicks;
     // The instance's own result sounds (library symbols).
     std::string m_soundBenar, m_soundSalah, m_soundSelesai;
 };

@@ -209,6 +209,9 @@ void installQuizzes(MainMC& root) {
     root.registerClipClass(IdentityForm::kSymbol,
                            [&root] { return std::make_shared<IdentityForm>(root); });
     root.registerClipClass("hasil_mc", [] { return std::make_shared<HasilBadge>(); });
+    root.screens().needsSymbol("hasil_mc", "the quizzes' result badge");
+    for (const char* sound : QuizEngine::kResultSounds)
+        root.screens().needsSound(sound, "the quizzes' result sounds");
 
     root.addOperation("siapkanLoginMCdiag", [&root] {
         root.hasil_nilai_diag = 0;

@@ -17,6 +17,11 @@ namespace lesson::quiz {
 class Quizzes {
 public:
     explicit Quizzes(MainMC& root);
+    // The engines hold references to the banks: they stay where they are made.
+    Quizzes(const Quizzes&) = delete;
+    Quizzes& operator=(const Quizzes&) = delete;
+    Quizzes(Quizzes&&) = delete;
+    Quizzes& operator=(Quizzes&&) = delete;
 
     // The engine of an instance, by prefix ("bi_", "kuis_", "kuis1_", "kuis2_").
     QuizEngine& engine(const std::string& prefix);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/MainMC.h"
+#include "app/SendPopup.h"
 #include "platform/display/Widgets.h"
 #include "platform/net/Json.h"
 #include "quiz/QuizEngine.h"
@@ -15,7 +16,6 @@ namespace {
 
 const std::string kRow(30, '=');
 
-const char* const kPopupSymbol = "popup_kirim";
 const char* const kTitleSent = "Nilai Terkirim";
 const char* const kTitleFailed = "Pengiriman Gagal";
 const char* const kTitleConfirm = "Konfirmasi Nilai";
@@ -175,16 +175,8 @@ void UploadChain::konfirmasiKirimNilai() {
 
 std::shared_ptr<rt::DisplayObject> UploadChain::makePopup(const std::string& title,
                                                           const std::string& message) {
-    std::shared_ptr<rt::DisplayObject> popup = m_root.library().make(kPopupSymbol);
-    m_root.addChild(popup);
-    if (auto* t = dynamic_cast<rt::TextField*>(popup->childByName("judulTxt"))) t->setText(title);
-    if (auto* t = dynamic_cast<rt::TextField*>(popup->childByName("pesanTxt"))) t->setText(message);
-    // Centred by its own bounds, measured in its own coordinates.
-    rt::Rect b = popup->getBounds(popup.get());
-    const rt::Stage& stage = m_root.runtime().stage();
-    popup->x = stage.stageWidth() / 2 - (b.left() + b.w / 2);
-    popup->y = stage.stageHeight() / 2 - (b.top() + b.h / 2);
-    m_root.raiseToTop(popup.get());
+    std::shared_ptr<rt::DisplayObject> popup = makeSendPopup(m_root.library(), title, message);
+    showSendPopup(m_root, popup, &m_root.runtime().stage());
     return popup;
 }
 
@@ -193,7 +185,8 @@ void UploadChain::tampilPopupKonfirmasiNilai(const std::string& title, const std
     m_popupSlot = nullptr;
     m_popupSlot = makePopup(title, message);
     if (auto* ok = m_popupSlot->childByName("okBtn"))
-        ok->bind(rt::ev::tap, name("prosesKirimNilai"), [this](rt::Event&) { prosesKirimNilai(); });
+        m_confirmOk = ok->bind(m_root.runtime(), rt::ev::tap, name("prosesKirimNilai"),
+                               [this](rt::Event&) { prosesKirimNilai(); });
 }
 
 void UploadChain::prosesKirimNilai() {
@@ -201,8 +194,7 @@ void UploadChain::prosesKirimNilai() {
     m_guard = true;
     setSendEnabled(false);
     if (m_popupSlot) {
-        if (auto* ok = m_popupSlot->childByName("okBtn"))
-            ok->unbind(rt::ev::tap, name("prosesKirimNilai"));
+        m_confirmOk.release();
         m_popupSlot->removeFromParent();
         m_popupSlot = nullptr;
     }
@@ -214,14 +206,17 @@ void UploadChain::prosesKirimNilai() {
         m_root.log(fill(
             line, [&](const std::string& f) { return f == "POST" ? body : sentField(m_root, f); }));
 
-    m_loader->bind(rt::ev::complete, name("nilaiBerhasilResponse"),
-                   [this](rt::Event& e) { nilaiBerhasilResponse(e); });
-    m_loader->bind(rt::ev::ioError, name("nilaiGagalIO"),
-                   [this](rt::Event& e) { nilaiGagalIO(e); });
-    m_loader->bind(rt::ev::httpStatus, name("nilaiHttpStatus"),
-                   [this](rt::Event& e) { nilaiHttpStatus(e); });
-    m_loader->bind(rt::ev::securityError, name("nilaiGagalSecurity"),
-                   [this](rt::Event& e) { nilaiGagalSecurity(e); });
+    rt::Context& ctx = m_root.runtime();
+    m_loaderBindings = {
+        m_loader->bind(ctx, rt::ev::complete, name("nilaiBerhasilResponse"),
+                       [this](rt::Event& e) { nilaiBerhasilResponse(e); }),
+        m_loader->bind(ctx, rt::ev::ioError, name("nilaiGagalIO"),
+                       [this](rt::Event& e) { nilaiGagalIO(e); }),
+        m_loader->bind(ctx, rt::ev::httpStatus, name("nilaiHttpStatus"),
+                       [this](rt::Event& e) { nilaiHttpStatus(e); }),
+        m_loader->bind(ctx, rt::ev::securityError, name("nilaiGagalSecurity"),
+                       [this](rt::Event& e) { nilaiGagalSecurity(e); }),
+    };
     try {
         rt::HttpClient* client = m_root.runtime().net();
         if (!client) throw std::runtime_error("the app has no HTTP client");
@@ -289,10 +284,7 @@ void UploadChain::nilaiGagalSecurity(rt::Event& e) {
 
 void UploadChain::cleanupLoaderNilai() {
     if (!m_loader) return;
-    m_loader->unbind(rt::ev::complete, name("nilaiBerhasilResponse"));
-    m_loader->unbind(rt::ev::ioError, name("nilaiGagalIO"));
-    m_loader->unbind(rt::ev::httpStatus, name("nilaiHttpStatus"));
-    m_loader->unbind(rt::ev::securityError, name("nilaiGagalSecurity"));
+    for (rt::Binding& b : m_loaderBindings) b.release();
     // The client holds the request while its reports run, so it may go now.
     m_loader = nullptr;
 }
@@ -300,15 +292,15 @@ void UploadChain::cleanupLoaderNilai() {
 void UploadChain::tampilPopupInfoNilai(const std::string& title, const std::string& message,
                                        bool sukses) {
     auto popup = makePopup(title, message);
-    m_results.emplace_back(popup, sukses);
+    Result& result = m_results.emplace_back(Result{popup, sukses, {}});
     if (auto* ok = popup->childByName("okBtn"))
-        ok->bind(rt::ev::tap, name("tutupPopupInfoNilai"),
-                 [this](rt::Event& e) { tutupPopupInfoNilai(e); });
+        result.ok = ok->bind(m_root.runtime(), rt::ev::tap, name("tutupPopupInfoNilai"),
+                             [this](rt::Event& e) { tutupPopupInfoNilai(e); });
 }
 
 bool UploadChain::kirimSukses(const rt::DisplayObject* popup) const {
-    for (auto& [p, sukses] : m_results)
-        if (p.lock().get() == popup) return sukses;
+    for (const Result& r : m_results)
+        if (r.popup.lock().get() == popup) return r.sukses;
     return false;
 }
 
@@ -317,11 +309,15 @@ void UploadChain::tutupPopupInfoNilai(rt::Event& e) {
     rt::DisplayObject* popup = button ? button->parent() : nullptr;
     if (!popup) return;
     bool sukses = kirimSukses(popup);
+    // This popup's binding, taken out of the list: released below, after the others.
+    rt::Binding ok;
+    for (Result& r : m_results)
+        if (r.popup.lock().get() == popup) ok = std::move(r.ok);
     std::erase_if(m_results,
-                  [popup](auto& r) { return r.first.expired() || r.first.lock().get() == popup; });
+                  [popup](auto& r) { return r.popup.expired() || r.popup.lock().get() == popup; });
     // Held until this handler is done: the tapped button belongs to it.
     std::shared_ptr<rt::DisplayObject> keep = popup->shared_from_this();
-    button->unbind(rt::ev::tap, name("tutupPopupInfoNilai"));
+    ok.release();
     popup->removeFromParent();
     if (!sukses) return;
     cleanupRekapNilai();
@@ -333,8 +329,7 @@ void UploadChain::tutupPopupInfoNilai(rt::Event& e) {
 void UploadChain::cleanupRekapNilai() {
     m_root.unbindTap(m_spec.sendButton, name("konfirmasiKirimNilai"));
     if (m_popupSlot) {
-        if (auto* ok = m_popupSlot->childByName("okBtn"))
-            ok->unbind(rt::ev::tap, name("prosesKirimNilai"));
+        m_confirmOk.release();
         m_popupSlot->removeFromParent();
         m_popupSlot = nullptr;
     }
@@ -342,9 +337,9 @@ void UploadChain::cleanupRekapNilai() {
 
 void UploadChain::report(nlohmann::json& out) const {
     nlohmann::json results = nlohmann::json::array();
-    for (auto& [p, sukses] : m_results)
-        if (auto o = p.lock(); o && o->parent())
-            results.push_back({{"path", o->path()}, {"kirimSukses", sukses}});
+    for (const Result& r : m_results)
+        if (auto o = r.popup.lock(); o && o->parent())
+            results.push_back({{"path", o->path()}, {"kirimSukses", r.sukses}});
     out["loaderNilai" + std::string(m_spec.suffix)] =
         m_loader ? nlohmann::json(m_loader->id()) : nlohmann::json(nullptr);
     out["popupInfoNilai" + std::string(m_spec.suffix)] = results;
@@ -353,6 +348,7 @@ void UploadChain::report(nlohmann::json& out) const {
 // ---- the root's part -----------------------------------------------------------------
 
 ScoreUploads::ScoreUploads(MainMC& root) {
+    root.screens().needsSymbol(kPopupSymbol, "the score uploads' popup");
     const auto& specs = uploadChains();
     m_chains.push_back(std::make_unique<UploadChain>(root, specs.at(0), API_SAVE_NILAI1,
                                                      sedangKirimNilai, popupKirim));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -61,8 +62,11 @@ class UploadChain {
 public:
     UploadChain(MainMC& root, const UploadChainSpec& spec, std::string& endpoint, bool& guard,
                 std::shared_ptr<rt::DisplayObject>& popupSlot);
+    // Its handlers reach into it, and it into its owner's fields: it stays where it is made.
     UploadChain(const UploadChain&) = delete;
     UploadChain& operator=(const UploadChain&) = delete;
+    UploadChain(UploadChain&&) = delete;
+    UploadChain& operator=(UploadChain&&) = delete;
 
     const UploadChainSpec& spec() const { return m_spec; }
     // The chain's name for an operation: "prosesKirimNilai" + "2".
@@ -107,8 +111,17 @@ private:
     bool& m_guard;
     std::shared_ptr<rt::DisplayObject>& m_popupSlot;
     std::shared_ptr<rt::HttpRequest> m_loader{};  // held, or its reports go nowhere
-    // The open result popups and their `kirimSukses`.
-    std::vector<std::pair<std::weak_ptr<rt::DisplayObject>, bool>> m_results{};
+    // The request's four handlers, in the order they are bound.
+    std::array<rt::Binding, 4> m_loaderBindings{};
+    // `prosesKirimNilai` on the OK of this chain's confirmation.
+    rt::Binding m_confirmOk{};
+    // An open result popup, its `kirimSukses`, and `tutupPopupInfoNilai` on its OK.
+    struct Result {
+        std::weak_ptr<rt::DisplayObject> popup;
+        bool sukses = false;
+        rt::Binding ok;
+    };
+    std::vector<Result> m_results{};
 };
 
 // The root's part for the score uploads: their fields under the lesson's names, and the
@@ -116,6 +129,11 @@ private:
 class ScoreUploads {
 public:
     explicit ScoreUploads(MainMC& root);
+    // The chains hold references into these fields: they stay where they are made.
+    ScoreUploads(const ScoreUploads&) = delete;
+    ScoreUploads& operator=(const ScoreUploads&) = delete;
+    ScoreUploads(ScoreUploads&&) = delete;
+    ScoreUploads& operator=(ScoreUploads&&) = delete;
 
     std::string API_SAVE_NILAI1{};
     std::string API_SAVE_NILAI{};

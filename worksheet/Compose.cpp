@@ -47,9 +47,10 @@ rt::Handler Compose::handler(Member fn) {
     };
 }
 
-void Compose::bindOnce(rt::EventDispatcher& target, const char* type, const char* name, Member fn) {
-    target.unbind(type, name);
-    target.bind(type, name, handler(fn));
+void Compose::bindOnce(rt::Binding& slot, rt::EventDispatcher& target, const char* type,
+                       const char* name, Member fn) {
+    slot.release();
+    slot = target.bind(m_clip.context(), type, name, handler(fn));
 }
 
 void Compose::frameScript() {
@@ -63,11 +64,20 @@ void Compose::frameScript() {
     m_clip.popupKirimMode.clear();
     m_clip.sedangKirim = false;
     m_clip.popupKirim = nullptr;
-    for (auto [button, name, fn] : {std::tuple{"coverBtn", "pilihCover", &Compose::pilihCover},
-                                    std::tuple{"kirimBtn", "kirimCerita", &Compose::kirimCerita},
-                                    std::tuple{"nextBtn", "bukaGaleri", &Compose::bukaGaleri},
-                                    std::tuple{"qr_button", "bukaWebsite", &Compose::bukaWebsite}})
-        if (auto* b = m_clip.obj(button)) b->bind(rt::ev::tap, name, handler(fn));
+    const std::tuple<const char*, const char*, Member> buttons[] = {
+        {"coverBtn", "pilihCover", &Compose::pilihCover},
+        {"kirimBtn", "kirimCerita", &Compose::kirimCerita},
+        {"nextBtn", "bukaGaleri", &Compose::bukaGaleri},
+        {"qr_button", "bukaWebsite", &Compose::bukaWebsite}};
+    static_assert(std::size(buttons) == std::tuple_size_v<decltype(m_buttons)>);
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        auto [button, name, fn] = buttons[i];
+        auto* b = m_clip.obj(button);
+        if (!b) continue;
+        // Bound already: the first binding stays.
+        if (rt::Binding made = b->bind(m_clip.context(), rt::ev::tap, name, handler(fn)))
+            m_buttons[i] = std::move(made);
+    }
     if (m_textsKept)
         for (size_t i = 0; i < std::size(kChecks); ++i)
             if (auto* tf = m_clip.objAs<rt::TextField>(kChecks[i].field)) tf->setText(m_texts[i]);
@@ -77,9 +87,10 @@ void Compose::frameScript() {
     showCoverHint();
     // The story's text scrolls under the wheel, a line a notch.
     if (auto* isi = m_clip.objAs<rt::TextField>("txtIsi"))
-        isi->bind(rt::ev::wheel, "gulirIsi", [isi](rt::Event& e) {
-            isi->setScrollV(isi->scrollV() - e.delta);
-        });
+        if (rt::Binding made =
+                isi->bind(m_clip.context(), rt::ev::wheel, "gulirIsi",
+                          [isi](rt::Event& e) { isi->setScrollV(isi->scrollV() - e.delta); }))
+            m_gulirIsi = std::move(made);
 }
 
 bool Compose::validasiForm() {
@@ -111,22 +122,13 @@ void Compose::cleanupFrame1() {
     for (size_t i = 0; i < std::size(kChecks); ++i)
         if (auto* tf = m_clip.objAs<rt::TextField>(kChecks[i].field)) m_texts[i] = tf->text();
     m_textsKept = true;
-    for (auto [button, name] :
-         {std::pair{"coverBtn", "pilihCover"}, std::pair{"kirimBtn", "kirimCerita"},
-          std::pair{"nextBtn", "bukaGaleri"}, std::pair{"qr_button", "bukaWebsite"}})
-        if (auto* b = m_clip.obj(button)) b->unbind(rt::ev::tap, name);
-    if (fileRef) {
-        fileRef->unbind(rt::fileev::select, "fileSelected");
-        fileRef->unbind(rt::fileev::complete, "tampilPreview");
-        fileRef->unbind(rt::fileev::readError, "bacaFileError");
-    }
-    unbindUpload(fileRef.get());
-    unbindUpload(m_uploading.get());
+    for (rt::Binding& b : m_buttons) b.release();
+    m_fileSelected.release();
+    unbindReading();
+    unbindUpload();
     m_uploading = nullptr;
-    if (cameraRoll) {
-        cameraRoll->unbind(rt::galleryev::select, "coverDipilihDariGaleri");
-        cameraRoll->unbind(rt::galleryev::error, "coverGaleriError");
-    }
+    m_galleryPicked.release();
+    m_galleryError.release();
     dropDecoder();
     // Nothing leaves the frame while a send is under way (a return to "lkpd3" keeps it);
     // should the frame be left all the same, that send is given up, its replies change

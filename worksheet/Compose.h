@@ -23,6 +23,11 @@ class Compose {
 public:
     explicit Compose(McLkpd& clip);
     ~Compose();
+    // Its handlers reach into it: it stays where it is made.
+    Compose(const Compose&) = delete;
+    Compose& operator=(const Compose&) = delete;
+    Compose(Compose&&) = delete;
+    Compose& operator=(Compose&&) = delete;
     // The frame's script, after the clip has stopped on the frame.
     void frameScript();
 
@@ -71,7 +76,9 @@ private:
     using Member = void (Compose::*)(rt::Event&);
     // A handler that runs `fn` only while the clip lives and shows frame 1.
     rt::Handler handler(Member fn);
-    void bindOnce(rt::EventDispatcher& target, const char* type, const char* name, Member fn);
+    // Binds `fn` under `name` into `slot`, letting go of what the slot held first.
+    void bindOnce(rt::Binding& slot, rt::EventDispatcher& target, const char* type,
+                  const char* name, Member fn);
     void setKirimEnabled(bool on);
     // A picked file that a check rejected: the clip holds no cover until the next pick.
     void forgetCover();
@@ -81,7 +88,9 @@ private:
     void dropDecoder();
     // The end of a send that failed: the error popup, and the send button back on.
     void sendFailed(const std::string& title, const std::string& message);
-    void unbindUpload(rt::FileReference* ref);
+    void unbindUpload();
+    // Lets go of the handlers of the cover's reading.
+    void unbindReading();
     // The two requests: the cover's upload (of `m_uploading`) and the story's save.
     void startUpload();
     void startSave(const rt::Form& fields);
@@ -98,6 +107,19 @@ private:
     // The reference whose upload is under way (the cover may be forgotten meanwhile).
     std::shared_ptr<rt::FileReference> m_uploading;
     std::shared_ptr<rt::HttpRequest> m_saveRequest;
+
+    // The frame's buttons (cover, send, gallery, website) and the story's wheel.
+    std::array<rt::Binding, 4> m_buttons;
+    rt::Binding m_gulirIsi;
+    // The cover's pick and reading (of `fileRef`), the gallery's answer (of
+    // `cameraRoll`), the preview's decoding.
+    rt::Binding m_fileSelected, m_tampilPreview, m_bacaFileError;
+    rt::Binding m_galleryPicked, m_galleryError;
+    rt::Binding m_previewReady, m_previewError;
+    // The send: the cover's upload (of `m_uploading`) and the story's save (complete,
+    // ioError, securityError).
+    rt::Binding m_uploadSelesai, m_uploadError;
+    std::array<rt::Binding, 3> m_saveBindings;
 };
 
 }  // namespace worksheet

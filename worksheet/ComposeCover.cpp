@@ -16,9 +16,10 @@ constexpr double kBoxH = 200;
 void Compose::pilihCover(rt::Event&) {
     if (m_clip.sedangKirim) return;
     if (rt::GalleryPicker::supported()) {
-        bindOnce(*cameraRoll, rt::galleryev::select, "coverDipilihDariGaleri",
+        bindOnce(m_galleryPicked, *cameraRoll, rt::galleryev::select, "coverDipilihDariGaleri",
                  &Compose::coverDipilihDariGaleri);
-        bindOnce(*cameraRoll, rt::galleryev::error, "coverGaleriError", &Compose::coverGaleriError);
+        bindOnce(m_galleryError, *cameraRoll, rt::galleryev::error, "coverGaleriError",
+                 &Compose::coverGaleriError);
         m_clip.log("Membuka galeri gambar Android...");
         try {
             cameraRoll->browseForImage();
@@ -32,7 +33,7 @@ void Compose::pilihCover(rt::Event&) {
         }
         return;
     }
-    bindOnce(*fileRef, rt::fileev::select, "fileSelected", &Compose::fileSelected);
+    bindOnce(m_fileSelected, *fileRef, rt::fileev::select, "fileSelected", &Compose::fileSelected);
     m_clip.log("Membuka system picker untuk cover...");
     try {
         fileRef->browse(kCoverFilter);
@@ -45,19 +46,16 @@ void Compose::pilihCover(rt::Event&) {
 }
 
 void Compose::coverDipilihDariGaleri(rt::Event& e) {
-    cameraRoll->unbind(rt::galleryev::select, "coverDipilihDariGaleri");
-    cameraRoll->unbind(rt::galleryev::error, "coverGaleriError");
+    m_galleryPicked.release();
+    m_galleryError.release();
     const auto* answer = std::any_cast<rt::MediaAnswer>(&e.data);
     if (!answer || !answer->hasItem || !answer->availableAtOnce || !answer->file) {
         m_clip.tampilPopupKirim("GAMBAR TIDAK DAPAT DIPROSES",
                                 "Silakan pilih gambar lain dari galeri perangkat Anda.", "error");
         return;
     }
-    if (fileRef) {
-        fileRef->unbind(rt::fileev::select, "fileSelected");
-        fileRef->unbind(rt::fileev::complete, "tampilPreview");
-        fileRef->unbind(rt::fileev::readError, "bacaFileError");
-    }
+    m_fileSelected.release();
+    unbindReading();
     fileRef = answer->file;
     m_clip.log("COVER DIPILIH:");
     m_clip.log("name = " + fileRef->name());
@@ -79,7 +77,7 @@ void Compose::coverGaleriError(rt::Event& e) {
 }
 
 void Compose::fileSelected(rt::Event&) {
-    fileRef->unbind(rt::fileev::select, "fileSelected");
+    m_fileSelected.release();
     // A picture of the file picked before must not turn up as this one's preview.
     dropDecoder();
     if (fileRef->size() <= 0) {
@@ -94,8 +92,10 @@ void Compose::fileSelected(rt::Event&) {
                      "Ukuran cover maksimal 5 MB.\n\nSilakan pilih gambar yang lebih kecil.");
         return;
     }
-    bindOnce(*fileRef, rt::fileev::complete, "tampilPreview", &Compose::tampilPreview);
-    bindOnce(*fileRef, rt::fileev::readError, "bacaFileError", &Compose::bacaFileError);
+    bindOnce(m_tampilPreview, *fileRef, rt::fileev::complete, "tampilPreview",
+             &Compose::tampilPreview);
+    bindOnce(m_bacaFileError, *fileRef, rt::fileev::readError, "bacaFileError",
+             &Compose::bacaFileError);
     try {
         fileRef->load();
     } catch (const std::exception& ex) {
@@ -107,12 +107,13 @@ void Compose::fileSelected(rt::Event&) {
 }
 
 void Compose::tampilPreview(rt::Event&) {
-    fileRef->unbind(rt::fileev::complete, "tampilPreview");
-    fileRef->unbind(rt::fileev::readError, "bacaFileError");
+    unbindReading();
     dropDecoder();
     m_decoder = std::make_shared<rt::ImageDecoder>();
-    bindOnce(*m_decoder, rt::decoderev::complete, "previewReady", &Compose::previewReady);
-    bindOnce(*m_decoder, rt::decoderev::ioError, "previewError", &Compose::previewError);
+    bindOnce(m_previewReady, *m_decoder, rt::decoderev::complete, "previewReady",
+             &Compose::previewReady);
+    bindOnce(m_previewError, *m_decoder, rt::decoderev::ioError, "previewError",
+             &Compose::previewError);
     try {
         m_decoder->decode(fileRef->data());
     } catch (const std::exception& ex) {
@@ -127,8 +128,7 @@ void Compose::tampilPreview(rt::Event&) {
 void Compose::bacaFileError(rt::Event& e) {
     // Reading failed after it had started: the file is treated like one that cannot be
     // read at all.
-    fileRef->unbind(rt::fileev::complete, "tampilPreview");
-    fileRef->unbind(rt::fileev::readError, "bacaFileError");
+    unbindReading();
     m_clip.log("ERROR membaca file: " + e.text);
     forgetCover();
     coverFailure("FILE GAGAL DIBACA", "Cover tidak dapat dibaca.\n\nSilakan pilih gambar lain.");
@@ -163,11 +163,13 @@ void Compose::previewError(rt::Event& e) {
                  "Gambar cover tidak dapat ditampilkan.\n\nSilakan pilih gambar lain.");
 }
 
+void Compose::unbindReading() {
+    m_tampilPreview.release();
+    m_bacaFileError.release();
+}
+
 void Compose::forgetCover() {
-    if (fileRef) {
-        fileRef->unbind(rt::fileev::complete, "tampilPreview");
-        fileRef->unbind(rt::fileev::readError, "bacaFileError");
-    }
+    unbindReading();
     fileRef = std::make_shared<rt::FileReference>();
 }
 
@@ -181,8 +183,8 @@ void Compose::coverFailure(const std::string& title, const std::string& message)
 
 void Compose::dropDecoder() {
     if (!m_decoder) return;
-    m_decoder->unbind(rt::decoderev::complete, "previewReady");
-    m_decoder->unbind(rt::decoderev::ioError, "previewError");
+    m_previewReady.release();
+    m_previewError.release();
     m_decoder = nullptr;
 }
 

@@ -69,21 +69,23 @@ void Compose::kirimCerita(rt::Event&) {
     m_clip.log("File: " + fileRef->name());
     m_clip.log("Mulai upload cover...");
     m_uploading = fileRef;
-    unbindUpload(m_uploading.get());
-    m_uploading->bind(rt::fileev::uploadData, "uploadSelesai", handler(&Compose::uploadSelesai));
-    m_uploading->bind(rt::fileev::uploadError, "uploadError", handler(&Compose::uploadError));
+    unbindUpload();
+    m_uploadSelesai = m_uploading->bind(m_clip.context(), rt::fileev::uploadData, "uploadSelesai",
+                                        handler(&Compose::uploadSelesai));
+    m_uploadError = m_uploading->bind(m_clip.context(), rt::fileev::uploadError, "uploadError",
+                                      handler(&Compose::uploadError));
     try {
         startUpload();
     } catch (const std::exception& e) {
         m_clip.log(std::string("ERROR memulai upload: ") + e.what());
-        unbindUpload(m_uploading.get());
+        unbindUpload();
         m_uploading = nullptr;
         sendFailed("UPLOAD GAGAL", "Proses upload tidak dapat dimulai.\n\nSilakan coba kembali.");
     }
 }
 
 void Compose::uploadSelesai(rt::Event& e) {
-    unbindUpload(m_uploading.get());
+    unbindUpload();
     m_uploading = nullptr;
     m_clip.log("Response upload: " + e.text);
     try {
@@ -114,7 +116,7 @@ void Compose::uploadSelesai(rt::Event& e) {
 }
 
 void Compose::uploadError(rt::Event& e) {
-    unbindUpload(m_uploading.get());
+    unbindUpload();
     m_uploading = nullptr;
     m_clip.log("ERROR upload cover: " + e.text);
     sendFailed("UPLOAD COVER GAGAL",
@@ -185,10 +187,9 @@ void Compose::sendFailed(const std::string& title, const std::string& message) {
     resetKirim();
 }
 
-void Compose::unbindUpload(rt::FileReference* ref) {
-    if (!ref) return;
-    ref->unbind(rt::fileev::uploadData, "uploadSelesai");
-    ref->unbind(rt::fileev::uploadError, "uploadError");
+void Compose::unbindUpload() {
+    m_uploadSelesai.release();
+    m_uploadError.release();
 }
 
 rt::HttpClient& Compose::client() {
@@ -203,10 +204,14 @@ void Compose::startUpload() {
 
 void Compose::startSave(const rt::Form& fields) {
     auto request = rt::HttpRequest::postForm(saveURL, fields);
-    request->bind(rt::ev::complete, "kirimSelesai", handler(&Compose::kirimSelesai));
+    rt::Context& ctx = m_clip.context();
+    m_saveBindings[0] =
+        request->bind(ctx, rt::ev::complete, "kirimSelesai", handler(&Compose::kirimSelesai));
     // A refused connection ends the send like a failed one: the "loading" popup has no OK.
-    for (const char* failure : {rt::ev::ioError, rt::ev::securityError})
-        request->bind(failure, "simpanError", handler(&Compose::simpanError));
+    m_saveBindings[1] =
+        request->bind(ctx, rt::ev::ioError, "simpanError", handler(&Compose::simpanError));
+    m_saveBindings[2] =
+        request->bind(ctx, rt::ev::securityError, "simpanError", handler(&Compose::simpanError));
     m_saveRequest = request;
     client().start(request);
 }
@@ -215,9 +220,7 @@ void Compose::dropSaveRequest() {
     if (!m_saveRequest) return;
     auto request = m_saveRequest;
     m_saveRequest = nullptr;
-    request->unbind(rt::ev::complete, "kirimSelesai");
-    request->unbind(rt::ev::ioError, "simpanError");
-    request->unbind(rt::ev::securityError, "simpanError");
+    for (rt::Binding& b : m_saveBindings) b.release();
 }
 
 }  // namespace worksheet

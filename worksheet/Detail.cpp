@@ -31,7 +31,7 @@ void emptyOut(rt::DisplayObject* o) {
 
 Detail::~Detail() {
     // The stage outlives the clip: its handler must not reach a view that is gone.
-    if (auto* s = currentStage()) s->unbind(rt::ev::up, "stopScroll");
+    m_stopScroll.release();
     if (auto* t = thumb(); t && rt::Drag::dragged() == t) rt::Drag::stop();
 }
 
@@ -57,7 +57,10 @@ void Detail::frameScript() {
     else
         m_clip.log("ERROR: dataDetail kosong.");
     if (auto* back = m_clip.obj("kembaliBtn"))
-        back->bind(rt::ev::tap, "kembaliGaleri", [this](rt::Event& e) { kembaliGaleri(e); });
+        // Bound already: the first binding stays.
+        if (rt::Binding made = back->bind(m_clip.context(), rt::ev::tap, "kembaliGaleri",
+                                          [this](rt::Event& e) { kembaliGaleri(e); }))
+            m_kembaliGaleri = std::move(made);
 }
 
 void Detail::tampilkanDetail() {
@@ -94,10 +97,10 @@ void Detail::loadCoverDetail() {
     m_clip.log("DETAIL COVER: " + cover.url);
     emptyOut(coverBox());
     coverLoaderDetail = net::newImageLoader();
-    coverLoaderDetail->bind(net::kComplete, "coverDetailLoaded",
-                            [this](rt::Event& e) { coverDetailLoaded(e); });
-    coverLoaderDetail->bind(net::kIoError, "coverDetailsError",
-                            [this](rt::Event& e) { coverDetailsError(e); });
+    m_coverLoaded = coverLoaderDetail->bind(m_clip.context(), net::kComplete, "coverDetailLoaded",
+                                            [this](rt::Event& e) { coverDetailLoaded(e); });
+    m_coverError = coverLoaderDetail->bind(m_clip.context(), net::kIoError, "coverDetailsError",
+                                           [this](rt::Event& e) { coverDetailsError(e); });
     if (auto* box = coverBox()) box->addChild(std::make_shared<rt::Bitmap>());
     // Decoded no larger than the copy kept of it.
     net::startImage(coverLoaderDetail, cover.url,
@@ -107,8 +110,8 @@ void Detail::loadCoverDetail() {
 
 void Detail::unbindCoverLoader() {
     if (!coverLoaderDetail) return;
-    coverLoaderDetail->unbind(net::kComplete, "coverDetailLoaded");
-    coverLoaderDetail->unbind(net::kIoError, "coverDetailsError");
+    m_coverLoaded.release();
+    m_coverError.release();
 }
 
 void Detail::coverDetailLoaded(rt::Event& e) {
@@ -156,17 +159,27 @@ void Detail::setupScroll() {
         return;
     }
     bar->visible = true;
-    knob->bind(rt::ev::down, "startScroll", [this](rt::Event& e) { startScroll(e); });
-    text->bind(rt::ev::wheel, "wheelScroll", [this](rt::Event& e) { wheelScroll(e); });
+    rt::Context& ctx = m_clip.context();
+    // Bound already: the first binding stays.
+    if (rt::Binding made =
+            knob->bind(ctx, rt::ev::down, "startScroll", [this](rt::Event& e) { startScroll(e); }))
+        m_startScroll = std::move(made);
+    if (rt::Binding made =
+            text->bind(ctx, rt::ev::wheel, "wheelScroll", [this](rt::Event& e) { wheelScroll(e); }))
+        m_wheelScroll = std::move(made);
     if (auto* s = currentStage())
-        s->bind(rt::ev::up, "stopScroll", [this](rt::Event& e) { stopScroll(e); });
+        if (rt::Binding made =
+                s->bind(ctx, rt::ev::up, "stopScroll", [this](rt::Event& e) { stopScroll(e); }))
+            m_stopScroll = std::move(made);
 }
 
 void Detail::startScroll(rt::Event&) {
     auto* knob = thumb();
     if (!knob) return;
     rt::Drag::start(*knob, rt::Rect::of(knob->x, 0, 0, std::max(0.0, scrollArea)));
-    m_clip.bind(rt::ev::tick, "updateScroll", [this](rt::Event& e) { updateScroll(e); });
+    if (rt::Binding made = m_clip.bind(m_clip.context(), rt::ev::tick, "updateScroll",
+                                       [this](rt::Event& e) { updateScroll(e); }))
+        m_updateScroll = std::move(made);
 }
 
 void Detail::updateScroll(rt::Event&) {
@@ -180,7 +193,7 @@ void Detail::updateScroll(rt::Event&) {
 
 void Detail::stopScroll(rt::Event&) {
     if (auto* knob = thumb(); knob && rt::Drag::dragged() == knob) rt::Drag::stop();
-    m_clip.unbind(rt::ev::tick, "updateScroll");
+    m_updateScroll.release();
 }
 
 void Detail::wheelScroll(rt::Event& e) {
@@ -203,14 +216,12 @@ void Detail::kembaliGaleri(rt::Event&) {
 }
 
 void Detail::cleanupDetail() {
-    if (auto* back = m_clip.obj("kembaliBtn")) back->unbind(rt::ev::tap, "kembaliGaleri");
-    if (auto* knob = thumb()) {
-        if (rt::Drag::dragged() == knob) rt::Drag::stop();
-        knob->unbind(rt::ev::down, "startScroll");
-    }
-    if (auto* text = story()) text->unbind(rt::ev::wheel, "wheelScroll");
-    if (auto* s = currentStage()) s->unbind(rt::ev::up, "stopScroll");
-    m_clip.unbind(rt::ev::tick, "updateScroll");
+    m_kembaliGaleri.release();
+    if (auto* knob = thumb(); knob && rt::Drag::dragged() == knob) rt::Drag::stop();
+    m_startScroll.release();
+    m_wheelScroll.release();
+    m_stopScroll.release();
+    m_updateScroll.release();
     if (coverLoaderDetail) {
         unbindCoverLoader();
         // Forgetting the loader ends its load: a reply that still comes changes nothing.

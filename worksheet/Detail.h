@@ -21,8 +21,11 @@ class Detail {
 public:
     explicit Detail(McLkpd& clip) : m_clip(clip) {}
     ~Detail();
+    // Its handlers reach into it: it stays where it is made.
     Detail(const Detail&) = delete;
     Detail& operator=(const Detail&) = delete;
+    Detail(Detail&&) = delete;
+    Detail& operator=(Detail&&) = delete;
 
     // The frame's script, after the clip has stopped on the frame.
     void frameScript();
@@ -54,6 +57,12 @@ private:
     void unbindCoverLoader();
 
     McLkpd& m_clip;
+    rt::Binding m_kembaliGaleri;
+    // The cover's load: complete, ioError.
+    rt::Binding m_coverLoaded, m_coverError;
+    // The scroll bar: the thumb's press, the text's wheel, the stage's release, the
+    // clip's tick while the thumb is dragged.
+    rt::Binding m_startScroll, m_wheelScroll, m_stopScroll, m_updateScroll;
 };
 
 }  // namespace worksheet

@@ -45,10 +45,8 @@ void setText(rt::DisplayObject* card, const char* field, const std::string& text
 
 Gallery::~Gallery() {
     // The stage outlives the clip: its handlers must not reach a gallery that is gone.
-    if (auto* s = currentStage()) {
-        s->unbind(rt::ev::up, "dragStop");
-        s->unbind(rt::ev::move, "dragging");
-    }
+    m_dragStop.release();
+    m_onDragging.release();
 }
 
 rt::DisplayObject* Gallery::container() const {
@@ -90,12 +88,15 @@ void Gallery::frameScript() {
     if (m_clip.onStage()) {
         initGaleri();
     } else {
-        m_clip.bind(rt::ev::addedToStage, "initGaleri", [this](rt::Event&) { initGaleri(); });
+        // Bound already: the first binding stays.
+        if (rt::Binding made = m_clip.bind(m_clip.context(), rt::ev::addedToStage, "initGaleri",
+                                           [this](rt::Event&) { initGaleri(); }))
+            m_initGaleri = std::move(made);
     }
 }
 
 void Gallery::initGaleri() {
-    m_clip.unbind(rt::ev::addedToStage, "initGaleri");
+    m_initGaleri.release();
     // Shown on another frame meanwhile, the clip has no gallery to start.
     if (!m_clip.onStage() || m_clip.currentFrame() != 2) return;
     pageWidth = m_clip.stage()->stageWidth();
@@ -105,17 +106,21 @@ void Gallery::initGaleri() {
 void Gallery::startGallery() {
     pageIndex = 0;
     if (auto* c = container()) c->x = 0;
+    rt::Context& ctx = m_clip.context();
+    // Each bound afresh: what was bound before goes first.
     if (auto* back = m_clip.obj("kembaliBtn")) {
-        back->unbind(rt::ev::tap, "kembaliForm");
-        back->bind(rt::ev::tap, "kembaliForm", [this](rt::Event& e) { kembaliForm(e); });
+        m_kembaliForm.release();
+        m_kembaliForm =
+            back->bind(ctx, rt::ev::tap, "kembaliForm", [this](rt::Event& e) { kembaliForm(e); });
     }
     if (auto* c = container()) {
-        c->unbind(rt::ev::down, "dragStart");
-        c->bind(rt::ev::down, "dragStart", [this](rt::Event& e) { dragStart(e); });
+        m_dragStart.release();
+        m_dragStart =
+            c->bind(ctx, rt::ev::down, "dragStart", [this](rt::Event& e) { dragStart(e); });
     }
     if (auto* s = currentStage()) {
-        s->unbind(rt::ev::up, "dragStop");
-        s->bind(rt::ev::up, "dragStop", [this](rt::Event& e) { dragStop(e); });
+        m_dragStop.release();
+        m_dragStop = s->bind(ctx, rt::ev::up, "dragStop", [this](rt::Event& e) { dragStop(e); });
     }
     loadCerita();
 }
@@ -127,27 +132,26 @@ void Gallery::kembaliForm(rt::Event&) {
 
 // ---- the list ------------------------------------------------------------------------
 
-namespace {
-void unbindList(rt::EventDispatcher& loader) {
-    loader.unbind(net::kComplete, "dataLoaded");
-    loader.unbind(net::kIoError, "dataLoadError");
-    loader.unbind(net::kSecurityError, "dataLoadError");
-}
-}  // namespace
-
 void Gallery::loadCerita() {
     std::string url = m_clip.settings().serverBase + "/server_api/cerita/get_cerita.php";
     // A list still on its way is superseded by the new one.
-    if (ceritaLoader) unbindList(*ceritaLoader);
+    if (ceritaLoader) unbindList();
     ceritaLoader = net::newRequest(url);
-    ceritaLoader->bind(net::kComplete, "dataLoaded", [this](rt::Event& e) { dataLoaded(e); });
-    ceritaLoader->bind(net::kIoError, "dataLoadError", [this](rt::Event& e) { dataLoadError(e); });
+    rt::Context& ctx = m_clip.context();
+    m_listBindings[0] = ceritaLoader->bind(ctx, net::kComplete, "dataLoaded",
+                                           [this](rt::Event& e) { dataLoaded(e); });
+    m_listBindings[1] = ceritaLoader->bind(ctx, net::kIoError, "dataLoadError",
+                                           [this](rt::Event& e) { dataLoadError(e); });
     // A refused connection (a certificate that fails its check) is a failure of the
     // list like any other.
-    ceritaLoader->bind(net::kSecurityError, "dataLoadError",
-                       [this](rt::Event& e) { dataLoadError(e); });
+    m_listBindings[2] = ceritaLoader->bind(ctx, net::kSecurityError, "dataLoadError",
+                                           [this](rt::Event& e) { dataLoadError(e); });
     std::string error = net::start(ceritaLoader);
     if (!error.empty()) m_clip.log("Gagal mengambil data cerita: " + error);
+}
+
+void Gallery::unbindList() {
+    for (rt::Binding& b : m_listBindings) b.release();
 }
 
 bool Gallery::fromOtherRequest(const rt::Event& e) const {
@@ -156,7 +160,7 @@ bool Gallery::fromOtherRequest(const rt::Event& e) const {
 
 void Gallery::dataLoaded(rt::Event& e) {
     if (fromOtherRequest(e)) return;
-    if (ceritaLoader) unbindList(*ceritaLoader);
+    if (ceritaLoader) unbindList();
     net::Parsed parsed = net::parse(e.text);
     if (!parsed.ok) {
         m_clip.log("JSON get_cerita tidak valid: " + parsed.error);
@@ -181,7 +185,7 @@ void Gallery::dataLoaded(rt::Event& e) {
 
 void Gallery::dataLoadError(rt::Event& e) {
     if (fromOtherRequest(e)) return;
-    if (ceritaLoader) unbindList(*ceritaLoader);
+    if (ceritaLoader) unbindList();
     m_clip.log("Gagal mengambil data cerita: " + e.text);
 }
 
@@ -213,7 +217,8 @@ void Gallery::buatCard(json story, int i) {
     } else if (holder) {
         holder->addChild(std::make_shared<rt::Bitmap>());
     }
-    card->bind(rt::ev::tap, "bukaDetail", [this](rt::Event& e) { bukaDetail(e); });
+    entry.tap = card->bind(m_clip.context(), rt::ev::tap, "bukaDetail",
+                           [this](rt::Event& e) { bukaDetail(e); });
     // The page in view and its neighbours are drawn; the others wait until paged to.
     card->visible = p >= m_firstShown && p <= m_lastShown;
     m_cards.push_back(std::move(entry));
@@ -231,8 +236,8 @@ void Gallery::coverLoaded(rt::Event& e) {
     const int index = it->second;
     m_loading.erase(it);
     Card& entry = m_cards[index];
-    entry.loader->unbind(net::kIoError, "coverError");
-    entry.loader->unbind(net::kComplete, "coverLoaded");
+    entry.loaderError.release();
+    entry.loaderComplete.release();
     // The loader holds the picture as it came; only the card's copy is kept.
     entry.loader.reset();
     --m_coversUnderWay;
@@ -269,8 +274,8 @@ void Gallery::coverError(rt::Event& e) {
     if (it == m_loading.end()) return;
     Card& entry = m_cards[it->second];
     m_loading.erase(it);
-    entry.loader->unbind(net::kIoError, "coverError");
-    entry.loader->unbind(net::kComplete, "coverLoaded");
+    entry.loaderError.release();
+    entry.loaderComplete.release();
     entry.loader.reset();
     entry.loading = Card::Cover::None;
     entry.failed = true;
@@ -326,8 +331,11 @@ void Gallery::startCover(int i) {
     Card& entry = m_cards[i];
     entry.loading = wantedCover(i);
     entry.loader = net::newImageLoader();
-    entry.loader->bind(net::kIoError, "coverError", [this](rt::Event& e) { coverError(e); });
-    entry.loader->bind(net::kComplete, "coverLoaded", [this](rt::Event& e) { coverLoaded(e); });
+    rt::Context& ctx = m_clip.context();
+    entry.loaderError = entry.loader->bind(ctx, net::kIoError, "coverError",
+                                           [this](rt::Event& e) { coverError(e); });
+    entry.loaderComplete = entry.loader->bind(ctx, net::kComplete, "coverLoaded",
+                                              [this](rt::Event& e) { coverLoaded(e); });
     m_loading[entry.loader.get()] = i;
     ++m_coversUnderWay;
     const bool small = entry.loading == Card::Cover::Small;
@@ -395,7 +403,10 @@ void Gallery::dragStart(rt::Event& e) {
     startX = m_clip.globalToLocal({e.stageX, e.stageY}).x;
     containerX = c->x;
     m_dragging = true;
-    s->bind(rt::ev::move, "dragging", [this](rt::Event& ev) { dragging(ev); });
+    // Bound already: the first binding stays.
+    if (rt::Binding made = s->bind(m_clip.context(), rt::ev::move, "dragging",
+                                   [this](rt::Event& ev) { dragging(ev); }))
+        m_onDragging = std::move(made);
 }
 
 void Gallery::dragging(rt::Event& e) {
@@ -406,7 +417,7 @@ void Gallery::dragging(rt::Event& e) {
 }
 
 void Gallery::dragStop(rt::Event&) {
-    if (auto* s = currentStage()) s->unbind(rt::ev::move, "dragging");
+    m_onDragging.release();
     if (!m_dragging) return;
     m_dragging = false;
     auto* c = container();
@@ -466,25 +477,29 @@ void Gallery::bukaDetail(rt::Event& e) {
 
 void Gallery::clearCards() {
     // The loads of cards gone before that have ended.
-    std::erase_if(m_leftover, [](const std::shared_ptr<rt::EventDispatcher>& l) {
-        return l->handlers(net::kComplete).empty();
-    });
+    std::erase_if(m_leftover, [](const Leftover& l) { return !l.complete.bound(); });
     for (auto& entry : m_cards) {
-        entry.card->unbind(rt::ev::tap, "bukaDetail");
+        entry.tap.release();
         // A cover still on its way lands nowhere, but its load counts until it ends.
         if (entry.loader) {
             auto* l = entry.loader.get();
-            l->unbind(net::kIoError, "coverError");
-            l->unbind(net::kComplete, "coverLoaded");
+            entry.loaderError.release();
+            entry.loaderComplete.release();
             auto ended = [this, l](rt::Event&) {
-                l->unbind(net::kIoError, "coverDropped");
-                l->unbind(net::kComplete, "coverDropped");
+                // Let go of, not forgotten: the loader is running this handler.
+                for (Leftover& left : m_leftover)
+                    if (left.loader.get() == l) {
+                        left.error.release();
+                        left.complete.release();
+                    }
                 --m_coversUnderWay;
                 pumpCovers();
             };
-            l->bind(net::kIoError, "coverDropped", ended);
-            l->bind(net::kComplete, "coverDropped", ended);
-            m_leftover.push_back(std::move(entry.loader));
+            rt::Context& ctx = m_clip.context();
+            Leftover left{std::move(entry.loader), {}, {}};
+            left.error = l->bind(ctx, net::kIoError, "coverDropped", ended);
+            left.complete = l->bind(ctx, net::kComplete, "coverDropped", ended);
+            m_leftover.push_back(std::move(left));
         }
     }
     // The last card first: each leaves the end of the container's children, which costs
@@ -501,19 +516,17 @@ void Gallery::clearCards() {
 }
 
 void Gallery::removeSwipe() {
-    if (auto* s = currentStage()) {
-        s->unbind(rt::ev::up, "dragStop");
-        s->unbind(rt::ev::move, "dragging");
-    }
-    if (auto* c = container()) c->unbind(rt::ev::down, "dragStart");
+    m_dragStop.release();
+    m_onDragging.release();
+    m_dragStart.release();
     m_dragging = false;
 }
 
 void Gallery::cleanupGallery() {
     removeSwipe();
-    if (auto* back = m_clip.obj("kembaliBtn")) back->unbind(rt::ev::tap, "kembaliForm");
+    m_kembaliForm.release();
     if (ceritaLoader) {
-        unbindList(*ceritaLoader);
+        unbindList();
         ceritaLoader.reset();
     }
     clearCards();

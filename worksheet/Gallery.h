@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -26,8 +27,11 @@ class Gallery {
 public:
     explicit Gallery(McLkpd& clip) : m_clip(clip) {}
     ~Gallery();
+    // Its handlers reach into it: it stays where it is made.
     Gallery(const Gallery&) = delete;
     Gallery& operator=(const Gallery&) = delete;
+    Gallery(Gallery&&) = delete;
+    Gallery& operator=(Gallery&&) = delete;
 
     // The frame's script, after the clip has stopped on the frame.
     void frameScript();
@@ -90,6 +94,8 @@ public:
         Cover cover = Cover::None;
         Cover loading = Cover::None;  // the copy the load under way decodes to
         bool failed = false;
+        // `bukaDetail` on the card; `coverError` and `coverLoaded` on the loader.
+        rt::Binding tap, loaderError, loaderComplete;
     };
     const std::vector<Card>& cards() const { return m_cards; }
 
@@ -99,6 +105,8 @@ private:
     std::shared_ptr<rt::DisplayObject> stage() const;
     Card* cardOf(const rt::EventDispatcher* target);
     static rt::Bitmap* coverPicture(Card& entry);
+    // Lets go of the list request's handlers.
+    void unbindList();
     // A report of a list request that is no longer the one under way.
     bool fromOtherRequest(const rt::Event& e) const;
     // Only the pages in view and their neighbours are drawn: a list of a thousand stories
@@ -125,8 +133,17 @@ private:
     int m_scan = 0;            // no cover waits on the pages closer than this to m_centre
     bool m_pumping = false;
     std::unordered_map<const rt::EventDispatcher*, int> m_loading;  // loader -> card
-    // Loads of cards gone that are still under way: they count until they end.
-    std::vector<std::shared_ptr<rt::EventDispatcher>> m_leftover;
+    // Loads of cards gone that are still under way: they count until they end
+    // (`coverDropped` on ioError and complete).
+    struct Leftover {
+        std::shared_ptr<rt::EventDispatcher> loader;
+        rt::Binding error, complete;
+    };
+    std::vector<Leftover> m_leftover;
+    // The handler `initGaleri`, the back button's, the container's press, the stage's
+    // release and move, the list request's three (complete, ioError, securityError).
+    rt::Binding m_initGaleri, m_kembaliForm, m_dragStart, m_dragStop, m_onDragging;
+    std::array<rt::Binding, 3> m_listBindings;
 
     McLkpd& m_clip;
     std::vector<Card> m_cards;

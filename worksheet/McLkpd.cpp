@@ -1,5 +1,8 @@
 #include "worksheet/McLkpd.h"
 
+#include <stdexcept>
+
+#include "app/SendPopup.h"
 #include "platform/assets/Library.h"
 #include "platform/runtime/Runtime.h"
 #include "worksheet/Compose.h"
@@ -32,6 +35,12 @@ McLkpd::McLkpd(lesson::Settings settings) : m_settings(std::move(settings)) {
 
 McLkpd::~McLkpd() = default;
 
+rt::Context& McLkpd::context() const {
+    auto* r = rt::Runtime::current();
+    if (!r) throw std::logic_error("the worksheet runs in no player");
+    return *r;
+}
+
 void McLkpd::log(const std::string& line) {
     if (auto* r = rt::Runtime::current()) r->log(line);
 }
@@ -42,32 +51,25 @@ void McLkpd::tampilPopupKirim(const std::string& title, const std::string& messa
     auto* r = rt::Runtime::current();
     if (!r || !r->library()) return;
     popupKirimMode = mode;
-    auto popup = r->library()->make("popup_kirim");
+    auto popup = lesson::makeSendPopup(*r->library(), title, message);
     popup->name = "popupKirim";
-    if (auto* t = dynamic_cast<rt::TextField*>(popup->childByName("judulTxt"))) t->setText(title);
-    // The message box sets a long message smaller until it fits, and then scrolls.
-    if (auto* t = dynamic_cast<rt::TextField*>(popup->childByName("pesanTxt"))) t->setText(message);
     if (auto* ok = popup->childByName("okBtn")) {
         if (mode == "loading") {
             ok->visible = false;
         } else {
             ok->visible = true;
-            ok->bind(rt::ev::tap, "tutupPopupKirim", [this](rt::Event& e) { tutupPopupKirim(e); });
+            m_popupOk = ok->bind(context(), rt::ev::tap, "tutupPopupKirim",
+                                 [this](rt::Event& e) { tutupPopupKirim(e); });
         }
     }
-    addChild(popup);
     popupKirim = popup;
-    centrePopupKirim(this->stage());
-    raiseToTop(popup.get());
+    lesson::showSendPopup(*this, popup, this->stage());
 }
 
 void McLkpd::centrePopupKirim(const rt::Stage* stage) {
     if (!popupKirim || !stage) return;
     // Centred on the stage's middle, counted in the clip's own coordinates.
-    rt::Rect b = popupKirim->getBounds(popupKirim.get());
-    double cx = b.valid ? b.x + b.w / 2 : 0, cy = b.valid ? b.y + b.h / 2 : 0;
-    popupKirim->x = stage->stageWidth() / 2 - cx;
-    popupKirim->y = stage->stageHeight() / 2 - cy;
+    lesson::centreSendPopup(*popupKirim, *stage);
 }
 
 void McLkpd::tutupPopupKirim(rt::Event&) {
@@ -79,7 +81,7 @@ void McLkpd::tutupPopupKirim(rt::Event&) {
 void McLkpd::hapusPopupKirim() {
     if (!popupKirim) return;
     auto popup = popupKirim;
-    if (auto* ok = popup->childByName("okBtn")) ok->unbind(rt::ev::tap, "tutupPopupKirim");
+    m_popupOk.release();
     if (popup->parent() == this) removeChild(popup.get());
     popupKirim = nullptr;
     popupKirimMode.clear();

@@ -24,8 +24,15 @@ class McLkpd : public rt::Clip {
 public:
     explicit McLkpd(lesson::Settings settings);
     ~McLkpd() override;
+    // Its parts' handlers reach into it: it stays where it is made.
+    McLkpd(const McLkpd&) = delete;
+    McLkpd& operator=(const McLkpd&) = delete;
+    McLkpd(McLkpd&&) = delete;
+    McLkpd& operator=(McLkpd&&) = delete;
 
     const lesson::Settings& settings() const { return m_settings; }
+    // The player the clip runs in: the clip and its parts bind their handlers through it.
+    rt::Context& context() const;
     Compose& compose() { return *m_compose; }
     Gallery& gallery() { return *m_gallery; }
     Detail& detail() { return *m_detail; }
@@ -82,6 +89,8 @@ private:
     std::unique_ptr<Gallery> m_gallery;
     std::unique_ptr<Detail> m_detail;
     std::map<int, std::function<void()>> m_cleanups;
+    // `tutupPopupKirim` on the OK of the popup on show.
+    rt::Binding m_popupOk;
 };
 
 }  // namespace worksheet

@@ -23,8 +23,10 @@ const Particles::Kind Particles::kPernahKind{kPernah, 0.3, 0.7, false};
 const Particles::Kind Particles::kAyooKind{kAyoo, 0.8, 1.2, true};
 
 Particles::Particles(MainMC& root) : m_root(root) {
-    for (const char* symbol : {kPernah, kAyoo})
+    for (const char* symbol : {kPernah, kAyoo}) {
         root.registerClipClass(symbol, [] { return std::make_shared<ParticleClip>(); });
+        root.screens().needsSymbol(symbol, "the particles");
+    }
 }
 
 double Particles::r() {

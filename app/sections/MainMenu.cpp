@@ -37,6 +37,7 @@ void installMainMenu(MainMC& root) {
     });
     // Closing asks nothing and saves nothing: the app keeps nothing between runs.
     root.addOperation("closeApplication", [&root] { root.runtime().quit(); });
+    root.screens().needsSymbol("popupAskMC", "the main menu's exit popup");
     root.addOperation("keluar", [&root] {
         if (auto* kit = root.kit())
             kit->showConfirmClose("popupAskMC", "Keluar Aplikasi",

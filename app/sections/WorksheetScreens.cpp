@@ -60,6 +60,8 @@ void installWorksheetScreens(MainMC& root) {
     root.registerClipClass("mcLkpd", [settings = root.settings()] {
         return std::make_shared<worksheet::McLkpd>(settings);
     });
+    for (const char* symbol : {"popup_kirim", "mcCard", "mcDot"})
+        root.screens().needsSymbol(symbol, "the worksheet");
     auto kept = keepWorksheetInstance(root, "mcLKPD");
     root.addStateReporter([kept](nlohmann::json& j) {
         if (auto* clip = dynamic_cast<worksheet::McLkpd*>(kept->get()))

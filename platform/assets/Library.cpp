@@ -440,6 +440,71 @@ std::shared_ptr<Clip> Library::makeClip(const std::string& symbol) const {
     return clip;
 }
 
+namespace {
+// An object as a fault names it: its instance name, else its kind.
+std::string objectName(const json& spec) {
+    std::string name = str(spec, "name");
+    return name.empty() ? "a " + str(spec, "kind", "sprite") : "\"" + name + "\"";
+}
+
+// Runs `fn`; what it throws becomes a fault at `where`.
+template <class F>
+void gather(std::vector<std::string>& faults, const std::string& where, F&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        faults.push_back(where + ": " + e.what() + ".");
+    }
+}
+}  // namespace
+
+void Library::checkObject(const json& spec, const std::string& where,
+                          std::vector<std::string>& faults) const {
+    if (!spec.is_object()) {
+        faults.push_back(where + ": not an object description.");
+        return;
+    }
+    // Drawings, texts and kinds, of the object and of the children it is made with.
+    gather(faults, where, [&] { prepare(spec); });
+    const std::string kind = str(spec, "kind", "sprite");
+    const std::string symbol = str(spec, "symbol");
+    if ((kind == "use" || (kind == "clip" && spec.contains("symbol"))) && !hasSymbol(symbol))
+        faults.push_back(where + ": no symbol \"" + symbol + "\".");
+    // A button is drawn from its style when it is made.
+    if (kind == "button") gather(faults, where, [&] { buildFromSpec(spec); });
+    // The objects of an inline clip, and the children of what is not a clip.
+    auto inner = [&](const char* key) {
+        auto it = spec.find(key);
+        if (it == spec.end() || !it->is_array()) return;
+        for (const json& o : *it) checkObject(o, where + " > " + objectName(o), faults);
+    };
+    if (kind == "clip" && !spec.contains("symbol")) inner("objects");
+    if (kind != "clip" && kind != "use") inner("children");
+}
+
+std::vector<std::string> Library::check() const {
+    std::vector<std::string> faults;
+    for (const json& o : m_rootObjects)
+        checkObject(o, "root " + objectName(o) + " (" + str(o, "_source") + ")", faults);
+    for (const auto& [name, spec] : m_symbols.items()) {
+        const std::string where = "symbol \"" + name + "\"";
+        if (str(spec, "kind") == "clip" || m_classes.count(name)) {
+            gather(faults, where, [&] { timelineOf(name); });
+            if (spec.contains("draw"))
+                gather(faults, where, [&] {
+                    Graphics g;
+                    drawInto(g, spec["draw"]);
+                });
+            if (spec.contains("objects") && spec["objects"].is_array())
+                for (const json& o : spec["objects"])
+                    checkObject(o, where + " > " + objectName(o), faults);
+        } else {
+            checkObject(spec, where, faults);
+        }
+    }
+    return faults;
+}
+
 ObjPtr Library::build(const json& spec) const { return instantiate(*prepare(spec)); }
 
 std::shared_ptr<const Library::Recipe> Library::prepare(const json& spec) const {

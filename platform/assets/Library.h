@@ -46,6 +46,12 @@ public:
     std::vector<std::string> namesOnRootFrame(int frame) const;
     const std::string& folder() const { return m_folder; }
 
+    // Builds, without making any instance, what every placement of the root and of every
+    // symbol is made from, and looks up every symbol they name; returns the faults found,
+    // each a full sentence. Run at start, with the clip classes registered, so that no
+    // placement made later can fail.
+    std::vector<std::string> check() const;
+
     // Makes one object from its JSON description (kinds: shape, sprite, text, button,
     // clip, image, use).
     ObjPtr build(const nlohmann::json& spec) const;
@@ -61,6 +67,8 @@ private:
     ObjPtr instantiate(const Recipe& r) const;
     // The kinds made from their JSON each time (buttons, symbol clips, the kit, images).
     ObjPtr buildFromSpec(const nlohmann::json& spec) const;
+    void checkObject(const nlohmann::json& spec, const std::string& where,
+                     std::vector<std::string>& faults) const;
 
     std::string m_folder;
     double m_stageW = 1280, m_stageH = 720;

@@ -508,7 +508,8 @@ void CurlHttpClient::end(CURL* easy, CURLcode code, bool idle) {
     }
 
     // Held while its handlers run, so that a handler may drop the last reference.
-    std::shared_ptr<HttpRequest> request = t->request.lock();
+    const std::weak_ptr<HttpRequest> listened = t->request;
+    std::shared_ptr<HttpRequest> request = listened.lock();
     std::string body = std::move(t->body);
     t.reset();
     if (!request) return;
@@ -518,8 +519,11 @@ void CurlHttpClient::end(CURL* easy, CURLcode code, bool idle) {
         e.type = ev::httpStatus;
         e.code = static_cast<int>(status);
         request->dispatch(e);
-        // A status handler that let go of the request wants nothing more from it.
-        if (request.use_count() == 1) return;
+        // Let go of here: a status handler that dropped the last reference has taken the
+        // request down with it, and wants nothing more from it.
+        request.reset();
+        request = listened.lock();
+        if (!request) return;
     }
     Event e;
     e.type = outcome;

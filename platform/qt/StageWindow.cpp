@@ -95,7 +95,11 @@ void StageWindow::arm() {
 
 void StageWindow::wake() {
     if (m_closed) return;
-    m_runtime.advanceTo(m_runtime.nowUs());
+    try {
+        m_runtime.advanceTo(m_runtime.nowUs());
+    } catch (const std::exception& e) {
+        return fail(e);
+    }
     if (checkClosed()) return;
     // Content may have moved under a pointer that stands still.
     if (m_pointerInside) updateCursor();
@@ -113,6 +117,15 @@ bool StageWindow::checkClosed() {
         emit runtimeClosed();
     }
     return true;
+}
+
+// Nothing of a lesson that failed runs on: no tick, no input, no blink.
+void StageWindow::fail(const std::exception& e) {
+    if (m_closed) return;
+    m_closed = true;
+    m_wake.stop();
+    m_blink.stop();
+    emit runtimeFailed(QString::fromUtf8(e.what()));
 }
 
 void StageWindow::afterInput() {
@@ -214,16 +227,22 @@ void StageWindow::leaveEvent(QEvent* e) {
 }
 
 bool StageWindow::event(QEvent* e) {
-    switch (e->type()) {
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-            e->accept();
-            touch(static_cast<QTouchEvent*>(e));
-            return true;
-        default:
-            return QWidget::event(e);
+    // What an input runs may throw; Qt must not see it.
+    try {
+        switch (e->type()) {
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TouchCancel:
+                e->accept();
+                touch(static_cast<QTouchEvent*>(e));
+                return true;
+            default:
+                return QWidget::event(e);
+        }
+    } catch (const std::exception& x) {
+        fail(x);
+        return true;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,8 @@ public:
 signals:
     // The runtime has closed the application (seen after a tick or an input).
     void runtimeClosed();
+    // A tick or an input threw: the window has stopped the lesson and says why.
+    void runtimeFailed(const QString& what);
 
 protected:
     bool event(QEvent* e) override;
@@ -65,6 +68,7 @@ private:
     void repaintChanged();
     void afterInput();
     bool checkClosed();
+    void fail(const std::exception& e);
     void updateCursor();
     void syncFocus(bool inputChanged);
     void touch(QTouchEvent* e);

@@ -28,6 +28,12 @@ bool SoundLibrary::has(const std::string& symbol) const {
     return std::filesystem::exists(pathOf(symbol));
 }
 
+std::string SoundLibrary::fault(const std::string& symbol) const {
+    if (!has(symbol)) return "no sound \"" + symbol + "\" (" + pathOf(symbol) + ")";
+    if (durationUs(symbol) <= 0) return "the sound \"" + symbol + "\" cannot be played";
+    return {};
+}
+
 int64_t SoundLibrary::durationUs(const std::string& symbol) const {
     auto it = m_durations.find(symbol);
     if (it != m_durations.end()) return it->second;

@@ -18,6 +18,9 @@ class SoundLibrary {
 public:
     explicit SoundLibrary(std::string folder);
     bool has(const std::string& symbol) const;
+    // What keeps the symbol from sounding ("" when nothing): no file, or one that is not
+    // a sound of some length. Reads the file's header (and keeps its length).
+    std::string fault(const std::string& symbol) const;
     std::string pathOf(const std::string& symbol) const;
     // Length of the track, read from the file's header once.
     int64_t durationUs(const std::string& symbol) const;
@@ -78,6 +81,7 @@ public:
     Mixer(const SoundLibrary& lib, const ClockSource& clock);
     ~Mixer();
 
+    const SoundLibrary& library() const { return m_lib; }
     std::shared_ptr<SoundChannel> play(const std::string& symbol, double volume);
     // Plays that still sound, oldest first.
     std::vector<std::shared_ptr<SoundChannel>> sounding() const;

@@ -140,10 +140,22 @@ TEST(LearningKit, ItsPopupAsksAndClosesTheAppOnceItHasGone) {
     EXPECT_TRUE(s->host().quitRequested);
 }
 
+// A button kept past the lesson keeps no handler into the tables that bound it.
+TEST(MainMenu, AButtonThatOutlivesTheLessonHasNoHandlerLeft) {
+    auto s = atMenu();
+    std::shared_ptr<rt::DisplayObject> button =
+        s->root().obj("btn_pendahuluan")->shared_from_this();
+    ASSERT_FALSE(button->handlers(rt::ev::tap).empty());
+    s.reset();
+    EXPECT_TRUE(button->handlers(rt::ev::tap).empty());
+    button->dispatch(rt::ev::tap);
+}
+
 TEST(Lesson, TheTablesMatchTheContent) {
     ensureQtApp();
     driver::Session s(driver::Session::Options{});
     EXPECT_TRUE(s.root().screens().check().empty());
+    EXPECT_TRUE(s.root().library().check().empty());
     EXPECT_EQ(s.root().scriptCount(), 88);
 }
 

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/qt/QtAudioOutput.h"
@@ -164,6 +165,19 @@ TEST_F(WindowTest, QuittingFromAHandlerClosesTheWindowOnce) {
     click({225, 112});
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(WindowTest, AHandlerThatThrowsStopsTheLessonOnceWithItsFault) {
+    QStringList faults;
+    QObject::connect(w.get(), &rt::StageWindow::runtimeFailed,
+                     [&](const QString& what) { faults << what; });
+    button->bind(rt::ev::tap, "broken", [](rt::Event&) { throw std::runtime_error("no \"x\""); });
+    click({225, 112});
+    EXPECT_EQ(faults, QStringList{"no \"x\""});
+    // Nothing runs on: no input, no tick.
+    click({225, 112});
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(faults.size(), 1);
 }
 
 // ---- audio --------------------------------------------------------------------------

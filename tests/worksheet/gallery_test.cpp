@@ -605,6 +605,29 @@ TEST(Gallery, TheClipGoingAwayWithoutItsCleanUpLeavesTheStageSafe) {
     h.s->command("up 100 100");
 }
 
+TEST(Gallery, TheClipGoingAwayWhileItsListAndCoversLoadLeavesNoHandlerOnThem) {
+    WorksheetHarness h;
+    h.galleryOf(storiesUpTo(5));
+    // Held here as a client may hold them: a cover load, and a list asked for again.
+    auto cover = h.gallery().cards()[0].loader;
+    h.gallery().loadCerita();
+    auto list = h.gallery().ceritaLoader;
+    ASSERT_TRUE(cover && list);
+    std::weak_ptr<rt::DisplayObject> gone = h.clip;
+    h.clip->removeFromParent();
+    h.clip.reset();
+    ASSERT_TRUE(gone.expired());
+    for (const char* type : {worksheet::net::kComplete, worksheet::net::kIoError})
+        for (auto* loader : {cover.get(), list.get()})
+            EXPECT_TRUE(loader->handlers(type).empty()) << type;
+    // The replies arrive: nothing is left to run into the gallery that is gone.
+    WorksheetHarness::answer(*cover, 120, 90);
+    rt::Event reply;
+    reply.type = worksheet::net::kComplete;
+    reply.text = storiesUpTo(2).dump();
+    list->dispatch(reply);
+}
+
 // ---- a thousand stories -------------------------------------------------------------------
 
 TEST(Gallery, AThousandStoriesDrawOnlyThePagesAroundTheOneInView) {
