@@ -8,7 +8,7 @@ namespace lesson {
 std::shared_ptr<rt::DisplayObject> makeSendPopup(const rt::Library& library,
                                                  const std::string& title,
                                                  const std::string& message) {
-    std::shared_ptr<rt::DisplayObject> popup = library.make("popup_kirim");
+    std::shared_ptr<rt::DisplayObject> popup = library.make(kSendPopupSymbol);
     if (auto* t = dynamic_cast<rt::TextField*>(popup->childByName("judulTxt"))) t->setText(title);
     // The message box sets a long message smaller until it fits, and then scrolls.
     if (auto* t = dynamic_cast<rt::TextField*>(popup->childByName("pesanTxt"))) t->setText(message);

@@ -14,6 +14,7 @@ namespace lesson {
 // The popup `popup_kirim` that the score uploads (their confirmation and result popups)
 // and the worksheet's send show: its title in `judulTxt`, its message in `pesanTxt`, and
 // an `okBtn` that whoever shows it binds.
+inline constexpr const char* kSendPopupSymbol = "popup_kirim";
 
 // Made from the library with its texts set; not yet shown.
 std::shared_ptr<rt::DisplayObject> makeSendPopup(const rt::Library& library,

@@ -348,7 +348,7 @@ void UploadChain::report(nlohmann::json& out) const {
 // ---- the root's part -----------------------------------------------------------------
 
 ScoreUploads::ScoreUploads(MainMC& root) {
-    root.screens().needsSymbol(kPopupSymbol, "the score uploads' popup");
+    root.screens().needsSymbol(kSendPopupSymbol, "the score uploads' popup");
     const auto& specs = uploadChains();
     m_chains.push_back(std::make_unique<UploadChain>(root, specs.at(0), API_SAVE_NILAI1,
                                                      sedangKirimNilai, popupKirim));

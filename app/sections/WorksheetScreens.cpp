@@ -2,6 +2,7 @@
 
 #include "app/MainMC.h"
 #include "app/Sections.h"
+#include "app/SendPopup.h"
 #include "worksheet/McLkpd.h"
 
 namespace lesson {
@@ -60,7 +61,7 @@ void installWorksheetScreens(MainMC& root) {
     root.registerClipClass("mcLkpd", [settings = root.settings()] {
         return std::make_shared<worksheet::McLkpd>(settings);
     });
-    for (const char* symbol : {"popup_kirim", "mcCard", "mcDot"})
+    for (const char* symbol : {kSendPopupSymbol, "mcCard", "mcDot"})
         root.screens().needsSymbol(symbol, "the worksheet");
     auto kept = keepWorksheetInstance(root, "mcLKPD");
     root.addStateReporter([kept](nlohmann::json& j) {
