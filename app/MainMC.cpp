@@ -1,5 +1,6 @@
 #include "app/MainMC.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/media/ChannelFields.h"
@@ -14,7 +15,9 @@ MainMC::MainMC(rt::Runtime& runtime, rt::Library& library, Settings settings)
 }
 
 MainMC::~MainMC() {
-    // Parts may hold objects of the tree and timers: let them go first.
+    // The taps' handlers may reach into the parts. Parts may hold objects of the tree and
+    // timers: let them go first.
+    m_taps.clear();
     m_parts.clear();
 }
 
@@ -25,11 +28,31 @@ rt::LearningKit* MainMC::kit() const {
 }
 
 void MainMC::bindTap(const std::string& name, const std::string& handler, rt::Handler fn) {
-    if (auto* o = childByName(name)) o->bind(rt::ev::tap, handler, std::move(fn));
+    auto* o = childByName(name);
+    if (!o) return;
+    // Bindings whose child has gone are empty: let them go.
+    std::erase_if(m_taps, [](const rt::Binding& b) { return !b.bound(); });
+    rt::Binding b = o->bind(m_runtime, rt::ev::tap, handler, std::move(fn));
+    if (b) m_taps.push_back(std::move(b));
 }
 
 void MainMC::unbindTap(const std::string& name, const std::string& handler) {
-    if (auto* o = childByName(name)) o->unbind(rt::ev::tap, handler);
+    auto* o = childByName(name);
+    if (!o) return;
+    auto it = std::find_if(m_taps.begin(), m_taps.end(), [&](const rt::Binding& b) {
+        return b.target() == o && b.handler() == handler;
+    });
+    if (it == m_taps.end()) return;
+    rt::Binding gone = std::move(*it);
+    m_taps.erase(it);
+    gone.release();
+}
+
+void MainMC::bindInto(rt::Binding& slot, rt::EventDispatcher& target, const std::string& type,
+                      const std::string& handler, rt::Handler fn) {
+    if (slot.target() == &target && slot.type() == type && slot.handler() == handler) return;
+    slot.release();
+    slot = target.bind(m_runtime, type, handler, std::move(fn));
 }
 
 void MainMC::addOperation(const std::string& name, std::function<void()> fn) {

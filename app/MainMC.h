@@ -33,6 +33,10 @@ class MainMC : public rt::Clip {
 public:
     MainMC(rt::Runtime& runtime, rt::Library& library, Settings settings);
     ~MainMC() override;
+    MainMC(const MainMC&) = delete;
+    MainMC& operator=(const MainMC&) = delete;
+    MainMC(MainMC&&) = delete;
+    MainMC& operator=(MainMC&&) = delete;
 
     rt::Runtime& runtime() { return m_runtime; }
     const rt::Library& library() const { return m_library; }
@@ -52,9 +56,18 @@ public:
     T* objAs(const std::string& name) const {
         return dynamic_cast<T*>(childByName(name));
     }
-    // Binds `fn`, known as `handler`, to taps on the child `name` (nothing if absent).
+    // Binds `fn`, known as `handler`, to taps on the child `name` (nothing if absent). The
+    // root keeps the binding until unbindTap, or until the child or the root goes.
     void bindTap(const std::string& name, const std::string& handler, rt::Handler fn);
+    // Releases the tap binding `handler` that bindTap made on the child `name`.
     void unbindTap(const std::string& name, const std::string& handler);
+
+    // Binds `fn` as `handler` for `type` on `target` through the player, into `slot`; the
+    // owner of the slot keeps it. Nothing changes when the slot already holds that binding
+    // on that target (binding a bound name again binds nothing); a binding it held
+    // elsewhere is released first.
+    void bindInto(rt::Binding& slot, rt::EventDispatcher& target, const std::string& type,
+                  const std::string& handler, rt::Handler fn);
 
     // Named operations of the root that tables call (clean-ups, closing the app).
     void addOperation(const std::string& name, std::function<void()> fn);
@@ -104,6 +117,7 @@ private:
     std::map<std::string, std::function<void()>> m_ops;
     std::vector<std::function<void(nlohmann::json&)>> m_reporters;
     std::map<std::type_index, std::shared_ptr<void>> m_parts;
+    std::vector<rt::Binding> m_taps;  // made by bindTap
 };
 
 }  // namespace lesson

@@ -105,12 +105,11 @@ void ScreenTable::bindScreen(const std::string& screen) {
                 if (auto* kit = m_root.kit())
                     kit->registerButton(m_root, row.button, row.handler,
                                         [this, copy] { runButton(copy); });
-            } else if (rt::DisplayObject* button = m_root.obj(row.button)) {
-                rt::Binding b = button->bind(m_root.runtime(), rt::ev::tap, row.handler,
-                                             [this, copy](rt::Event&) { runButton(copy); });
-                // A screen shown again binds anew what its buttons' handlers unbound.
-                std::erase_if(m_bindings, [](const rt::Binding& k) { return !k.bound(); });
-                if (b) m_bindings.push_back(std::move(b));
+            } else {
+                // The root keeps the binding: the buttons' own handlers and the clean-ups
+                // release it by name (MainMC::unbindTap).
+                m_root.bindTap(row.button, row.handler,
+                               [this, copy](rt::Event&) { runButton(copy); });
             }
         }
 }

@@ -128,8 +128,6 @@ private:
     std::vector<Section> m_sections;
     std::vector<std::shared_ptr<const Script>> m_scripts;  // in the order installed
     std::vector<Need> m_symbolsNeeded, m_soundsNeeded;
-    // The taps that the frame scripts bound, while they are bound; released with the table.
-    std::vector<rt::Binding> m_bindings;
 };
 
 }  // namespace lesson

@@ -39,7 +39,8 @@ std::string start(const std::shared_ptr<rt::EventDispatcher>& request) {
 }
 
 std::shared_ptr<rt::EventDispatcher> newImageLoader() {
-    if (auto* c = client()) return std::make_shared<rt::ImageLoader>(*c);
+    if (auto* c = client())
+        return std::make_shared<rt::ImageLoader>(*rt::Runtime::current(), *c);
     return std::make_shared<NoLoader>();
 }
 

@@ -77,8 +77,8 @@ void Particles::setupParticlesPernah() {
     particlesPernah.clear();
     timerDelayPernah = std::make_shared<rt::Timer>(kDelayPernahMs, 1);
     timerDelayPernah->name = "timerDelayPernah";
-    timerDelayPernah->bind(rt::ev::timerComplete, "mulaiParticlesPernah",
-                           [this](rt::Event&) { mulaiParticlesPernah(); });
+    m_root.bindInto(m_delayPernah, *timerDelayPernah, rt::ev::timerComplete,
+                    "mulaiParticlesPernah", [this](rt::Event&) { mulaiParticlesPernah(); });
     timerDelayPernah->start();
 }
 
@@ -87,11 +87,11 @@ void Particles::mulaiParticlesPernah() {
     auto timer = timerDelayPernah;
     if (timer) {
         timer->stop();
-        timer->unbind(rt::ev::timerComplete, "mulaiParticlesPernah");
+        m_delayPernah.release();
     }
     createParticlesPernah();
-    m_root.bind(rt::ev::tick, "updateParticlesPernah",
-                [this](rt::Event&) { updateParticlesPernah(); });
+    m_root.bindInto(m_tickPernah, m_root, rt::ev::tick, "updateParticlesPernah",
+                    [this](rt::Event&) { updateParticlesPernah(); });
 }
 
 void Particles::createParticlesPernah() {
@@ -126,9 +126,9 @@ void Particles::updateParticlesPernah() {
 void Particles::stopParticlesPernah() {
     if (timerDelayPernah) {
         timerDelayPernah->stop();
-        timerDelayPernah->unbind(rt::ev::timerComplete, "mulaiParticlesPernah");
+        m_delayPernah.release();
     }
-    m_root.unbind(rt::ev::tick, "updateParticlesPernah");
+    m_tickPernah.release();
     removeAll(particlesPernah);
 }
 
@@ -140,7 +140,8 @@ void Particles::startParticles() {
     particles.clear();
     FADE_ZONE = kFadeZone;
     createParticles();
-    m_root.bind(rt::ev::tick, "updateParticles", [this](rt::Event&) { updateParticles(); });
+    m_root.bindInto(m_tickParticles, m_root, rt::ev::tick, "updateParticles",
+                    [this](rt::Event&) { updateParticles(); });
 }
 
 void Particles::createParticles() {
@@ -177,7 +178,7 @@ void Particles::updateParticles() {
 }
 
 void Particles::stopParticles() {
-    m_root.unbind(rt::ev::tick, "updateParticles");
+    m_tickParticles.release();
     removeAll(particles);
 }
 

@@ -33,6 +33,10 @@ public:
     using Clips = std::vector<std::shared_ptr<ParticleClip>>;
 
     explicit Particles(MainMC& root);
+    Particles(const Particles&) = delete;
+    Particles& operator=(const Particles&) = delete;
+    Particles(Particles&&) = delete;
+    Particles& operator=(Particles&&) = delete;
 
     // The `mc_pernah` particles.
     int TOTAL_PERNAH = 0;                         // clips while running, 25 once set up
@@ -81,6 +85,10 @@ private:
     double stageH() const;
 
     MainMC& m_root;
+    // The handlers bound by the two effects; they go with the effects.
+    rt::Binding m_delayPernah;   // "mulaiParticlesPernah" on the delay timer
+    rt::Binding m_tickPernah;    // "updateParticlesPernah" on the root's tick
+    rt::Binding m_tickParticles; // "updateParticles" on the root's tick
 };
 
 }  // namespace lesson

@@ -81,9 +81,11 @@ void TitleAnimation::start() {
     entryBurstSpawned = false;
     exitBurstSpawned = false;
 
-    m_root.bind(rt::ev::tick, kTickHandler, [this](rt::Event&) { updateAnimation(); });
+    m_root.bindInto(m_tick, m_root, rt::ev::tick, kTickHandler,
+                    [this](rt::Event&) { updateAnimation(); });
     MainMC& root = m_root;
-    m_root.bind(kDoneEvent, kDoneHandler, [&root](rt::Event&) { root.gotoAndStop("menu"); });
+    m_root.bindInto(m_done, m_root, kDoneEvent, kDoneHandler,
+                    [&root](rt::Event&) { root.gotoAndStop("menu"); });
 }
 
 void TitleAnimation::updateAnimation() {
@@ -139,7 +141,7 @@ void TitleAnimation::updateAnimation() {
         o.scaleY = baseScaleY;
         o.rotation = 0;
         if (burstParticles.empty()) {
-            m_root.unbind(rt::ev::tick, kTickHandler);
+            m_tick.release();
             m_root.dispatch(kDoneEvent);
         }
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Events.h"
 #include "platform/display/DisplayObject.h"
 
 namespace lesson {
@@ -18,6 +19,10 @@ class MainMC;
 class TitleAnimation {
 public:
     explicit TitleAnimation(MainMC& root) : m_root(root) {}
+    TitleAnimation(const TitleAnimation&) = delete;
+    TitleAnimation& operator=(const TitleAnimation&) = delete;
+    TitleAnimation(TitleAnimation&&) = delete;
+    TitleAnimation& operator=(TitleAnimation&&) = delete;
 
     static constexpr const char* kTitleName = "mc_teks_cerita";
     static constexpr const char* kDoneEvent = "teksCeritaAnimSelesai";
@@ -73,6 +78,8 @@ public:
 private:
     MainMC& m_root;
     std::shared_ptr<rt::DisplayObject> m_title;
+    rt::Binding m_tick;  // the root's tick, until the last star has gone
+    rt::Binding m_done;  // the move to "menu", kept for the run
 };
 
 }  // namespace lesson

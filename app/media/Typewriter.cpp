@@ -24,17 +24,17 @@ void Typewriter::setupTypewriter() {
     timerTypewriter = std::make_shared<rt::Timer>(kStepMs, 0);
     timerTypewriter->name = "timerTypewriter";
     if (auto* f = field()) f->setText(QString());
-    timerDelayTypewriter->bind(rt::ev::timerComplete, "mulaiTypewriter",
-                               [this](rt::Event&) { mulaiTypewriter(); });
-    timerTypewriter->bind(rt::ev::timer, "jalankanTypewriter",
-                          [this](rt::Event&) { jalankanTypewriter(); });
+    m_root.bindInto(m_delayBinding, *timerDelayTypewriter, rt::ev::timerComplete,
+                    "mulaiTypewriter", [this](rt::Event&) { mulaiTypewriter(); });
+    m_root.bindInto(m_typingBinding, *timerTypewriter, rt::ev::timer, "jalankanTypewriter",
+                    [this](rt::Event&) { jalankanTypewriter(); });
     timerDelayTypewriter->start();
 }
 
 void Typewriter::mulaiTypewriter() {
     auto delay = timerDelayTypewriter;
     delay->stop();
-    delay->unbind(rt::ev::timerComplete, "mulaiTypewriter");
+    m_delayBinding.release();
     if (field()) timerTypewriter->start();
 }
 
@@ -47,17 +47,17 @@ void Typewriter::jalankanTypewriter() {
         return;
     }
     typing->stop();
-    typing->unbind(rt::ev::timer, "jalankanTypewriter");
+    m_typingBinding.release();
 }
 
 void Typewriter::cleanupTypewriter() {
     if (timerDelayTypewriter) {
         timerDelayTypewriter->stop();
-        timerDelayTypewriter->unbind(rt::ev::timerComplete, "mulaiTypewriter");
+        m_delayBinding.release();
     }
     if (timerTypewriter) {
         timerTypewriter->stop();
-        timerTypewriter->unbind(rt::ev::timer, "jalankanTypewriter");
+        m_typingBinding.release();
     }
 }
 

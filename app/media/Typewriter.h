@@ -17,6 +17,10 @@ class MainMC;
 class Typewriter {
 public:
     explicit Typewriter(MainMC& root) : m_root(root) {}
+    Typewriter(const Typewriter&) = delete;
+    Typewriter& operator=(const Typewriter&) = delete;
+    Typewriter(Typewriter&&) = delete;
+    Typewriter& operator=(Typewriter&&) = delete;
 
     QString teksTypewriter;   // the sentence, set on each entry
     int indexTypewriter = 0;  // units typed so far, also the place of the next one
@@ -40,6 +44,8 @@ private:
     QString sentence() const;
 
     MainMC& m_root;
+    rt::Binding m_delayBinding;   // "mulaiTypewriter" on the delay timer
+    rt::Binding m_typingBinding;  // "jalankanTypewriter" on the typing timer
 };
 
 }  // namespace lesson

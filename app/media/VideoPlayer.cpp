@@ -39,17 +39,11 @@ VideoPlayer::VideoPlayer(MainMC& root) : m_root(root) {
 }
 
 VideoPlayer::~VideoPlayer() {
-    // The stage outlives the root: leave no handler of ours on it.
-    if (auto* s = m_root.stage()) {
-        for (auto [type, name] : {std::pair{rt::ev::tap, "handleDoubleTap"},
-                                  {rt::ev::tap, "showControls"},
-                                  {rt::ev::move, "showControls"},
-                                  {rt::ev::move, "seekVideo"},
-                                  {rt::ev::up, "stopDragSeek"},
-                                  {rt::ev::move, "dragVolume"},
-                                  {rt::ev::up, "stopVolumeDrag"}})
-            s->unbind(type, name);
-    }
+    // The stage outlives the root: leave no handler of ours on it, whether the root is on
+    // the stage or was taken off it first.
+    for (rt::Binding* b : {&m_doubleTap, &m_tapShows, &m_moveShows, &m_dragSeek, &m_stopDragSeek,
+                           &m_dragVolume, &m_stopVolume})
+        b->release();
     if (ns) {
         ns->onMetaData = nullptr;
         ns->close();
@@ -97,7 +91,8 @@ void VideoPlayer::enterScreen() {
     if (m_root.onStage())
         init();
     else
-        m_root.bind(rt::ev::addedToStage, "init", [this](rt::Event&) { init(); });
+        m_root.bindInto(m_init, m_root, rt::ev::addedToStage, "init",
+                        [this](rt::Event&) { init(); });
     subtitles = {
         {0, 5, "Ini contoh teks cerita"},
         {5, 10, "Perhatikan perjalanan hidup tokoh"},
@@ -106,7 +101,7 @@ void VideoPlayer::enterScreen() {
 }
 
 void VideoPlayer::init() {
-    m_root.unbind(rt::ev::addedToStage, "init");
+    m_init.release();
     if (!originalScaleMode && m_root.onStage()) saveAndSwitchStage();
 
     // Whoever built the runtime says how streams are made; a runtime that says nothing
@@ -116,7 +111,8 @@ void VideoPlayer::init() {
                                 : std::make_shared<rt::VirtualVideoStream>(runtime);
     m_failed = false;
     ns->onMetaData = [this](double seconds) { duration = seconds; };
-    ns->bind(rt::ev::videoStatus, "onVideoStatus", [this](rt::Event& e) { onVideoStatus(e); });
+    m_root.bindInto(m_videoStatus, *ns, rt::ev::videoStatus, "onVideoStatus",
+                    [this](rt::Event& e) { onVideoStatus(e); });
 
     vid = std::make_shared<rt::VideoSurface>();
     vid->name = "vid";
@@ -130,10 +126,13 @@ void VideoPlayer::init() {
     createUI();
     m_root.raiseToTop(controls.get());
 
-    m_root.bind(rt::ev::tick, "update", [this](rt::Event& e) { update(e); });
-    stage().bind(rt::ev::tap, "handleDoubleTap", [this](rt::Event& e) { handleDoubleTap(e); });
-    stage().bind(rt::ev::move, "showControls", [this](rt::Event& e) { showControls(e); });
-    stage().bind(rt::ev::tap, "showControls", [this](rt::Event& e) { showControls(e); });
+    m_root.bindInto(m_update, m_root, rt::ev::tick, "update", [this](rt::Event& e) { update(e); });
+    m_root.bindInto(m_doubleTap, stage(), rt::ev::tap, "handleDoubleTap",
+                    [this](rt::Event& e) { handleDoubleTap(e); });
+    m_root.bindInto(m_moveShows, stage(), rt::ev::move, "showControls",
+                    [this](rt::Event& e) { showControls(e); });
+    m_root.bindInto(m_tapShows, stage(), rt::ev::tap, "showControls",
+                    [this](rt::Event& e) { showControls(e); });
 }
 
 void VideoPlayer::onVideoStatus(rt::Event& e) {
@@ -160,9 +159,9 @@ void VideoPlayer::endOfPlay() {
 }
 
 void VideoPlayer::cleanupVideo() {
-    m_root.unbind(rt::ev::tick, "update");
+    m_update.release();
     if (ns) {
-        ns->unbind(rt::ev::videoStatus, "onVideoStatus");
+        m_videoStatus.release();
         if (!ns->closed()) {
             trace("close", ns->time());
             ns->close();
@@ -170,14 +169,14 @@ void VideoPlayer::cleanupVideo() {
     }
     if (m_root.onStage()) {
         rt::Stage& s = stage();
-        s.unbind(rt::ev::move, "showControls");
-        s.unbind(rt::ev::tap, "showControls");
-        s.unbind(rt::ev::tap, "handleDoubleTap");
+        m_moveShows.release();
+        m_tapShows.release();
+        m_doubleTap.release();
         // A drag still under way has nothing left to act on.
-        s.unbind(rt::ev::move, "seekVideo");
-        s.unbind(rt::ev::up, "stopDragSeek");
-        s.unbind(rt::ev::move, "dragVolume");
-        s.unbind(rt::ev::up, "stopVolumeDrag");
+        m_dragSeek.release();
+        m_stopDragSeek.release();
+        m_dragVolume.release();
+        m_stopVolume.release();
         setStage(originalScaleMode.value_or(s.scaleMode()), originalAlign.value_or(s.align()));
     }
     if (vid && m_root.childIndex(vid.get()) >= 0) m_root.removeChild(vid.get());
@@ -215,13 +214,13 @@ void VideoPlayer::createUI() {
     controls->addChild(btnPlay);
     controls->addChild(btnPause);
 
-    btnPlay->bind(rt::ev::tap, "resumeVideo", [this](rt::Event&) {
+    m_root.bindInto(m_resume, *btnPlay, rt::ev::tap, "resumeVideo", [this](rt::Event&) {
         animateClick(btnPlay);
         if (!ns || ns->closed()) return;
         trace("resume", ns->time());
         ns->resume();
     });
-    btnPause->bind(rt::ev::tap, "pauseVideo", [this](rt::Event&) {
+    m_root.bindInto(m_pause, *btnPause, rt::ev::tap, "pauseVideo", [this](rt::Event&) {
         animateClick(btnPause);
         if (!ns || ns->closed()) return;
         trace("pause", ns->time());
@@ -239,9 +238,12 @@ void VideoPlayer::createUI() {
     // A line too long for the box (the message of a video that cannot play) is set smaller.
     subtitleTF->setFitFloor(kSubtitleSmallest);
 
-    progressBar->bind(rt::ev::tap, "seekVideo", [this](rt::Event& e) { seekVideo(e); });
-    progressBar->bind(rt::ev::down, "startDragSeek", [this](rt::Event& e) { startDragSeek(e); });
-    volumeBar->bind(rt::ev::down, "startVolumeDrag", [this](rt::Event& e) { startVolumeDrag(e); });
+    m_root.bindInto(m_seekTap, *progressBar, rt::ev::tap, "seekVideo",
+                    [this](rt::Event& e) { seekVideo(e); });
+    m_root.bindInto(m_startSeek, *progressBar, rt::ev::down, "startDragSeek",
+                    [this](rt::Event& e) { startDragSeek(e); });
+    m_root.bindInto(m_startVolume, *volumeBar, rt::ev::down, "startVolumeDrag",
+                    [this](rt::Event& e) { startVolumeDrag(e); });
 }
 
 std::shared_ptr<rt::Sprite> VideoPlayer::createIconButton(uint32_t colour,
@@ -358,17 +360,21 @@ void VideoPlayer::seekVideo(rt::Event& e) {
 }
 
 void VideoPlayer::startDragSeek(rt::Event&) {
-    stage().bind(rt::ev::move, "seekVideo", [this](rt::Event& e) { seekVideo(e); });
-    stage().bind(rt::ev::up, "stopDragSeek", [this](rt::Event& e) { stopDragSeek(e); });
+    m_root.bindInto(m_dragSeek, stage(), rt::ev::move, "seekVideo",
+                    [this](rt::Event& e) { seekVideo(e); });
+    m_root.bindInto(m_stopDragSeek, stage(), rt::ev::up, "stopDragSeek",
+                    [this](rt::Event& e) { stopDragSeek(e); });
 }
 
 void VideoPlayer::stopDragSeek(rt::Event&) {
-    stage().unbind(rt::ev::move, "seekVideo");
+    m_dragSeek.release();
 }
 
 void VideoPlayer::startVolumeDrag(rt::Event&) {
-    stage().bind(rt::ev::move, "dragVolume", [this](rt::Event& e) { dragVolume(e); });
-    stage().bind(rt::ev::up, "stopVolumeDrag", [this](rt::Event& e) { stopVolumeDrag(e); });
+    m_root.bindInto(m_dragVolume, stage(), rt::ev::move, "dragVolume",
+                    [this](rt::Event& e) { dragVolume(e); });
+    m_root.bindInto(m_stopVolume, stage(), rt::ev::up, "stopVolumeDrag",
+                    [this](rt::Event& e) { stopVolumeDrag(e); });
 }
 
 void VideoPlayer::dragVolume(rt::Event& e) {
@@ -380,7 +386,7 @@ void VideoPlayer::dragVolume(rt::Event& e) {
 }
 
 void VideoPlayer::stopVolumeDrag(rt::Event&) {
-    stage().unbind(rt::ev::move, "dragVolume");
+    m_dragVolume.release();
 }
 
 void VideoPlayer::handleDoubleTap(rt::Event& e) {

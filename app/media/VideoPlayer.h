@@ -34,6 +34,8 @@ public:
     ~VideoPlayer();
     VideoPlayer(const VideoPlayer&) = delete;
     VideoPlayer& operator=(const VideoPlayer&) = delete;
+    VideoPlayer(VideoPlayer&&) = delete;
+    VideoPlayer& operator=(VideoPlayer&&) = delete;
 
     // The video file, relative to the app's own folder.
     static constexpr const char* kVideoPath = "./DivoDidivoZadAR4.mp4";
@@ -105,6 +107,23 @@ private:
 
     MainMC& m_root;
     bool m_failed = false;
+
+    // The player's handlers, by the object they are bound on; they go with the player.
+    rt::Binding m_init;          // the root: "init"
+    rt::Binding m_update;        // the root's tick: "update"
+    rt::Binding m_videoStatus;   // the stream: "onVideoStatus"
+    rt::Binding m_doubleTap;     // the stage: "handleDoubleTap"
+    rt::Binding m_moveShows;     // the stage, moves: "showControls"
+    rt::Binding m_tapShows;      // the stage, taps: "showControls"
+    rt::Binding m_dragSeek;      // the stage, moves: "seekVideo"
+    rt::Binding m_stopDragSeek;  // the stage: "stopDragSeek"
+    rt::Binding m_dragVolume;    // the stage, moves: "dragVolume"
+    rt::Binding m_stopVolume;    // the stage: "stopVolumeDrag"
+    rt::Binding m_resume;        // btnPlay: "resumeVideo"
+    rt::Binding m_pause;         // btnPause: "pauseVideo"
+    rt::Binding m_seekTap;       // progressBar: "seekVideo"
+    rt::Binding m_startSeek;     // progressBar: "startDragSeek"
+    rt::Binding m_startVolume;   // volumeBar: "startVolumeDrag"
 };
 
 }  // namespace lesson

@@ -22,11 +22,12 @@ void Drag::start(DisplayObject& object, Rect bounds) {
     s_state.pointerStart = inParent(object, runtime->pointer());
     s_state.objectStart = {object.x, object.y};
     s_state.bounds = bounds;
-    stage->bind(ev::move, kHandler, [](Event& e) { follow({e.stageX, e.stageY}); });
+    s_state.moving =
+        stage->bind(*runtime, ev::move, kHandler, [](Event& e) { follow({e.stageX, e.stageY}); });
 }
 
 void Drag::stop() {
-    if (auto stage = s_state.stage.lock()) stage->unbind(ev::move, kHandler);
+    s_state.moving.release();
     s_state = {};
 }
 

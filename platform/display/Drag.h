@@ -32,6 +32,7 @@ private:
         Point pointerStart;  // px, in the parent's coordinates at the press
         Point objectStart;   // px, the object's x and y then
         Rect bounds;
+        Binding moving;  // the stage's move handler
     };
     static inline State s_state;
 };

@@ -32,13 +32,17 @@ void LearningKit::connect(const std::string& appCode) {
 void LearningKit::registerButton(DisplayObject& root, const std::string& instanceName,
                                  const std::string& handlerName, std::function<void()> handler) {
     DisplayObject* button = root.childByName(instanceName);
-    if (!button) return;
+    auto* r = Runtime::current();
+    if (!button || !r) return;
     std::weak_ptr<DisplayObject> self = weak_from_this();
-    button->bind(ev::tap, handlerName, [self, handler](Event&) {
+    // Buttons that have gone leave empty bindings behind.
+    std::erase_if(m_buttons, [](const Binding& b) { return !b.bound(); });
+    Binding b = button->bind(*r, ev::tap, handlerName, [self, handler](Event&) {
         auto kit = std::static_pointer_cast<LearningKit>(self.lock());
         if (!kit || kit->popupOpen()) return;
         handler();
     });
+    if (b) m_buttons.push_back(std::move(b));
 }
 
 void LearningKit::showConfirmClose(const std::string& clipName, const std::string& title,
@@ -57,9 +61,10 @@ void LearningKit::showConfirmClose(const std::string& clipName, const std::strin
     popup.y = stage.stageHeight() / 2 - cy;
     for (const char* name : {"okBtn", "noBtn"})
         if (auto* btn = popup.childByName(name))
-            btn->bind(ev::tap, "kitPopupButton", [self = weakKit()](Event&) {
-                if (auto kit = self.lock()) kit->dismiss();
-            });
+            m_popupButtons.push_back(btn->bind(*r, ev::tap, "kitPopupButton",
+                                               [self = weakKit()](Event&) {
+                                                   if (auto kit = self.lock()) kit->dismiss();
+                                               }));
     m_closingPopup = false;
     popup.alpha = 0;
     animate();
@@ -67,8 +72,8 @@ void LearningKit::showConfirmClose(const std::string& clipName, const std::strin
 
 void LearningKit::dismiss() {
     if (!m_popup || m_closingPopup) return;
-    for (const char* name : {"okBtn", "noBtn"})
-        if (auto* btn = m_popup->childByName(name)) btn->unbind(ev::tap, "kitPopupButton");
+    for (Binding& b : m_popupButtons) b.release();
+    m_popupButtons.clear();
     m_closingPopup = true;
     animate();
 }
@@ -82,8 +87,11 @@ void LearningKit::animate() {
     double baseX = popup->x - cx * (1 - popup->scaleX);
     double baseY = popup->y - cy * (1 - popup->scaleY);
     m_animTick = 0;
-    popup->unbind(ev::tick, "kitPopupMotion");
-    popup->bind(ev::tick, "kitPopupMotion", [self = weakKit(), cx, cy, baseX, baseY](Event&) {
+    m_motion.release();
+    auto* r = Runtime::current();
+    if (!r) return;
+    m_motion = popup->bind(*r, ev::tick, "kitPopupMotion", [self = weakKit(), cx, cy, baseX,
+                                                             baseY](Event&) {
         auto kit = self.lock();
         if (!kit || !kit->m_popup) return;
         DisplayObject& o = *kit->m_popup;
@@ -95,7 +103,7 @@ void LearningKit::animate() {
         o.x = baseX + cx * (1 - s);
         o.y = baseY + cy * (1 - s);
         if (p < 1.0) return;
-        o.unbind(ev::tick, "kitPopupMotion");
+        kit->m_motion.release();
         if (!closing) return;
         auto gone = std::move(kit->m_popup);
         gone->removeFromParent();

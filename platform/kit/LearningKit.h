@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/Clip.h"
 
@@ -46,6 +47,9 @@ private:
     bool m_connectRequested = false;
     std::string m_appCode;
     std::shared_ptr<DisplayObject> m_popup;
+    std::vector<Binding> m_buttons;       // the registered buttons' taps
+    std::vector<Binding> m_popupButtons;  // "kitPopupButton" on the popup's buttons
+    Binding m_motion;                     // "kitPopupMotion" on the popup's tick
     bool m_closingPopup = false;
     int m_animTick = 0;
 };

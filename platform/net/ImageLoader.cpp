@@ -47,9 +47,9 @@ void ImageLoader::load(const std::string& url) {
     m_decoding.reset();
     auto request = HttpRequest::get(url);
     request->setRedirectScope(m_redirectScope);
-    // The handlers reach the loader only while it holds the request: once the loader is
-    // gone, so is the request, and its reply changes nothing.
-    request->bind(ev::complete, "imageLoaded", [this](Event& e) {
+    // The handlers reach the loader only while it holds the request and their bindings:
+    // once the loader is gone, so are they, and the reply changes nothing.
+    m_loaded = request->bind(m_context, ev::complete, "imageLoaded", [this](Event& e) {
         if (e.code >= 400) return failed("HTTP status " + std::to_string(e.code));
         auto ticket = std::make_shared<int>(0);
         m_decoding = ticket;
@@ -63,8 +63,10 @@ void ImageLoader::load(const std::string& url) {
                                decoded(std::move(d));
                            });
     });
-    request->bind(ev::ioError, "imageIoError", [this](Event& e) { failed(e.text); });
-    request->bind(ev::securityError, "imageSecurityError", [this](Event& e) { failed(e.text); });
+    m_ioError =
+        request->bind(m_context, ev::ioError, "imageIoError", [this](Event& e) { failed(e.text); });
+    m_securityError = request->bind(m_context, ev::securityError, "imageSecurityError",
+                                    [this](Event& e) { failed(e.text); });
     m_client.start(request);
     m_request = std::move(request);
 }

@@ -45,7 +45,8 @@ DecodedImage decodeImage(const QByteArray& bytes, DecodeFit fit = {});
 // thread once the picture is ready.
 class ImageLoader : public EventDispatcher {
 public:
-    explicit ImageLoader(HttpClient& client) : m_client(client) {}
+    // Binds its handlers through `context`, the player that hears the loads' reports.
+    ImageLoader(Context& context, HttpClient& client) : m_context(context), m_client(client) {}
 
     // Starts a load; one under way is forgotten. Throws as HttpClient::start does.
     void load(const std::string& url);
@@ -62,7 +63,13 @@ private:
     void decoded(DecodedImage d);
     void failed(const std::string& text);
 
+    Context& m_context;
     HttpClient& m_client;
+    // The handlers bound on m_request. Declared first, so that the request goes first and
+    // takes its handlers with it.
+    Binding m_loaded{};
+    Binding m_ioError{};
+    Binding m_securityError{};
     std::shared_ptr<HttpRequest> m_request{};
     std::shared_ptr<const QImage> m_image{};
     std::string m_url{};

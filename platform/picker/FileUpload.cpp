@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "platform/picker/Picker.h"
+#include "platform/runtime/Runtime.h"
 
 namespace rt {
 
@@ -12,19 +13,24 @@ void FileReference::upload(HttpClient& client, const std::string& url, const std
     auto request = HttpRequest::upload(
         url, {field, m_name, std::string(bytes.constData(), static_cast<size_t>(bytes.size()))},
         variables);
+    auto* player = Runtime::current();
+    if (!player) throw std::runtime_error("no player to report the upload to");
     std::weak_ptr<FileReference> self = weak_from_this();
-    request->bind(ev::complete, "fileUploadReply", [self](Event& e) {
+    std::vector<Binding> reports;
+    reports.push_back(request->bind(*player, ev::complete, "fileUploadReply", [self](Event& e) {
         if (auto ref = self.lock()) ref->uploadEnded(fileev::uploadData, e.text);
-    });
+    }));
     for (const char* failure : {ev::ioError, ev::securityError})
-        request->bind(failure, "fileUploadFailure", [self](Event& e) {
+        reports.push_back(request->bind(*player, failure, "fileUploadFailure", [self](Event& e) {
             if (auto ref = self.lock()) ref->uploadEnded(fileev::uploadError, e.text);
-        });
+        }));
     m_upload = request;
+    m_uploadReports = std::move(reports);
     try {
         client.start(request);
     } catch (...) {
         m_upload = nullptr;
+        m_uploadReports.clear();
         throw;
     }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/core/Events.h"
 #include "platform/net/Http.h"
@@ -97,6 +98,9 @@ private:
     QByteArray m_data;
     bool m_loaded = false;
     uint64_t m_generation = 0;  // counts the files held; a read of an older one is dropped
+    // The handlers bound on m_upload. Declared first, so that the request goes first and
+    // takes its handlers with it.
+    std::vector<Binding> m_uploadReports;
     std::shared_ptr<HttpRequest> m_upload;
 };
 

@@ -547,6 +547,29 @@ TEST_F(VideoScreen, TheEndTearsDownOnceAndTheSecondTeardownChangesNothing) {
     EXPECT_EQ(player().originalScaleMode, "showAll");
 }
 
+// The stage can outlive the lesson (the window holds it), and the runtime takes the root
+// off the stage before it lets go of it: the player's stage handlers must go with it even
+// then, or the next pointer event on the stage would reach a freed player.
+TEST_F(VideoScreen, ThePlayersStageHandlersGoWithItWhenTheLessonEndsMidPlay) {
+    enter();
+    s->command("down 700 664");  // a seek drag under way binds the stage's move and up too
+    s->command("down 1200 663");  // and so does a volume drag
+    std::shared_ptr<rt::DisplayObject> kept = stage().shared_from_this();
+    auto& held = static_cast<rt::Stage&>(*kept);
+    ASSERT_TRUE(held.isBound(rt::ev::tap, "handleDoubleTap"));
+    ASSERT_TRUE(held.isBound(rt::ev::move, "seekVideo"));
+    ASSERT_TRUE(held.isBound(rt::ev::up, "stopVolumeDrag"));
+    s.reset();
+    for (const char* type : {rt::ev::tap, rt::ev::move, rt::ev::up, rt::ev::down})
+        EXPECT_TRUE(held.handlers(type).empty()) << type;
+    for (const char* type : {rt::ev::tap, rt::ev::move, rt::ev::up}) {
+        rt::Event e;
+        e.type = type;
+        e.stageX = 100;
+        held.dispatch(e);  // nothing of the gone player runs
+    }
+}
+
 // ---- a file that cannot be played -------------------------------------------------------
 
 class UnplayableVideo : public VideoScreen, public ::testing::WithParamInterface<const char*> {};

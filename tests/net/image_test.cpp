@@ -12,6 +12,7 @@
 #include "platform/net/CurlHttpClient.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/net/TestServer.h"
+#include "tests/platform/MiniPlayer.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ protected:
 
     Outcome load(const std::string& url) {
         Outcome out;
-        auto loader = std::make_shared<rt::ImageLoader>(m_client);
+        auto loader = std::make_shared<rt::ImageLoader>(*m_player.runtime, m_client);
         loader->bind(rt::ev::complete, "done", [&](rt::Event& e) {
             out.kind = "complete";
             out.image = std::any_cast<std::shared_ptr<const QImage>>(e.data);
@@ -174,6 +175,7 @@ protected:
         return out;
     }
 
+    MiniPlayer m_player{{}};  // the player the loaders' handlers are bound through
     rt::CurlHttpClient m_client{{s_server->caFile()}};
 };
 
@@ -210,7 +212,7 @@ TEST_F(Images, ALoaderThatIsGoneWhenItsPictureArrivesIsLeftAlone) {
     std::string name = upload(pngOf(64, 48));
     s_server->next({{"path", kCovers + name}, {"delayMs", 200}});
     int calls = 0;
-    auto loader = std::make_shared<rt::ImageLoader>(m_client);
+    auto loader = std::make_shared<rt::ImageLoader>(*m_player.runtime, m_client);
     loader->bind(rt::ev::complete, "count", [&](rt::Event&) { ++calls; });
     loader->load(s_server->url(kCovers + name));
     loader.reset();
