@@ -139,8 +139,7 @@ class HostileReplies : public nettest::WithTestServer {
 protected:
     void SetUp() override {
         WithTestServer::SetUp();
-        driver::Session::Options o;
-        o.settings = s_server->lessonSettings();
+        driver::Session::Options o = sessionOptions();
         o.out = &m_trace;
         m_w = std::make_unique<wstest::Worksheet>(o, false);
     }
