@@ -62,6 +62,14 @@ protected:
     static inline TestServer* s_server = nullptr;
 };
 
+// A test's wall-clock bounds hold for a plain build; a build with the sanitizers checks
+// every memory access and may take up to ten times as long.
+#ifdef LESSON_SANITIZED
+inline constexpr double kWallClockScale = 10;
+#else
+inline constexpr double kWallClockScale = 1;
+#endif
+
 // Runs Qt's events until every request of `client` has ended (at most 20 s of wall-clock
 // time: a real peer on 127.0.0.1 answers in milliseconds).
 inline void settle(rt::HttpClient& client) {

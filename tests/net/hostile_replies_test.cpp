@@ -340,7 +340,7 @@ TEST_P(Hostile, EndsInItsPopupOrABoundedTextWithinASecond) {
         s().command("tap kembaliBtn");
         EXPECT_EQ(m_w->clip().currentFrame(), t.endpoint == Endpoint::Detail && c.readable ? 2 : 1);
     }
-    EXPECT_LT(ms, 1000) << "from the reply to its popup or text";
+    EXPECT_LT(ms, 1000 * nettest::kWallClockScale) << "from the reply to its popup or text";
     EXPECT_TRUE(m_stamps.allJson);
     EXPECT_FALSE(s().runtime().closing());
 }
