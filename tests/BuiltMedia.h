@@ -29,3 +29,8 @@ inline double builtVideoSeconds() {
     static const double seconds = rt::probeMedia(builtVideoFile()).duration;  // read once
     return seconds;
 }
+
+// The tests' clip: the video's last second, encoded as the video is.
+inline std::string builtTestClipFile() {
+    return builtFile("test-clip.mp4");
+}

@@ -128,7 +128,7 @@ TEST(Closing, TheHubHoldsAndStartsANewCopyOfItsMusicOnEveryVisit) {
     s->command("tap btn_kembali_penutup");
     auto second = s->root().channels().get("channelbg_penutup0");
     EXPECT_NE(first, second);
-    EXPECT_EQ(rt::stateName(first->state(s->runtime().nowUs())), "stopped");
+    EXPECT_STREQ(rt::stateName(first->state(s->runtime().nowUs())), "stopped");
     EXPECT_EQ(s->root().channels().state("channelbg_penutup0"), "playing");
     s->command("tick 60");
     EXPECT_EQ(s->root().currentLabel(), "menu_penutup");

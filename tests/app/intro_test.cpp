@@ -7,12 +7,14 @@
 
 #include "tests/BuiltMedia.h"
 #include "tests/QtApp.h"
+#include "tests/app/SectionRows.h"
 #include "tools/driver/Session.h"
 
 namespace {
 
 using nlohmann::json;
 using Names = std::vector<std::string>;
+using sectionrows::ButtonCase;
 
 std::unique_ptr<driver::Session> session() {
     ensureQtApp();
@@ -40,85 +42,62 @@ size_t findFrom(const std::vector<json>& evs, size_t from, Pred p) {
     return std::string::npos;
 }
 
-Names stopsBetween(const std::vector<json>& evs, size_t from, size_t to) {
-    Names out;
-    for (size_t i = from; i < to && i < evs.size(); ++i)
-        if (evs[i]["ev"] == "stopch") out.push_back(evs[i]["ch"]);
-    return out;
-}
-
-// One button of the three sections, as the lesson defines it. `reach` brings the root to
-// the button's screen; the move is "goto" or "play" to `target`, or "none" (the exit button
-// of the materials menu, which closes the app at once).
-struct ButtonCase {
-    const char* screen;
-    const char* reach;
-    const char* button;
-    const char* handler;
-    const char* kind;
-    const char* target;
-    Names before;
-    Names after;
-};
-
-void PrintTo(const ButtonCase& c, std::ostream* os) {
-    *os << c.screen << " " << c.button;
-}
-
+// Every button of the three sections, as the lesson defines it. The exit button of the
+// materials menu moves nowhere: it closes the app at once.
 // clang-format off
 const std::vector<ButtonCase>& buttonCases() {
     static const std::vector<ButtonCase> cases = {
-        {"inti", "goto inti", "btn_menu_inti", "buttonmenuinti", "goto", "menu", {}, {}},
-        {"inti", "goto inti", "btn_materi", "buttonmateri", "goto", "menu_materi", {}, {}},
-        {"inti", "goto inti", "btn_contoh", "buttoncontoh", "goto", "contoh", {}, {}},
-        {"inti", "goto inti", "btn_kuis", "buttonkuis", "play", "kuis", {}, {}},
-        {"inti", "goto inti", "btn_lkpd", "buttonlkpd", "goto", "lkpd", {}, {}},
-        {"menu_materi", "goto menu_materi", "btn_kembali_inti", "buttonbtn_kembali_inti", "goto", "inti", {}, {}},
-        {"menu_materi", "goto menu_materi", "btn_keluar_inti", "buttonbtn_keluar_inti", "none", "", {}, {}},
-        {"menu_materi", "goto menu_materi", "btn_struktur", "buttonbtn_struktur", "goto", "struktur", {}, {}},
-        {"menu_materi", "goto menu_materi", "btn_kaidah", "buttonbtn_kaidah", "goto", "kaidah", {}, {}},
-        {"menu_materi", "goto menu_materi", "btn_unsur", "buttonbtn_unsur", "goto", "unsur_intrinsik", {}, {}},
-        {"menu_materi", "goto menu_materi", "btn_pengertian", "buttonbtn_pengertian", "goto", "materi", {}, {}},
+        {"inti", "btn_menu_inti", "buttonmenuinti", "menu", false, {}, {}},
+        {"inti", "btn_materi", "buttonmateri", "menu_materi", false, {}, {}},
+        {"inti", "btn_contoh", "buttoncontoh", "contoh", false, {}, {}},
+        {"inti", "btn_kuis", "buttonkuis", "kuis", true, {}, {}},
+        {"inti", "btn_lkpd", "buttonlkpd", "lkpd", false, {}, {}},
+        {"menu_materi", "btn_kembali_inti", "buttonbtn_kembali_inti", "inti", false, {}, {}},
+        {"menu_materi", "btn_keluar_inti", "buttonbtn_keluar_inti", "", false, {}, {}},
+        {"menu_materi", "btn_struktur", "buttonbtn_struktur", "struktur", false, {}, {}},
+        {"menu_materi", "btn_kaidah", "buttonbtn_kaidah", "kaidah", false, {}, {}},
+        {"menu_materi", "btn_unsur", "buttonbtn_unsur", "unsur_intrinsik", false, {}, {}},
+        {"menu_materi", "btn_pengertian", "buttonbtn_pengertian", "materi", false, {}, {}},
 
-        {"pendahuluan", "goto pendahuluan", "btn_tujuan1", "buttonbtn_tujuan1", "goto", "tujuan", {}, {}},
-        {"pendahuluan", "goto pendahuluan", "btn_menu", "buttonmenu", "goto", "menu", {}, {}},
-        {"pendahuluan", "goto pendahuluan", "btn_motivasi", "buttonmotivasi", "play", "pembukaan", {}, {}},
-        {"pendahuluan", "goto pendahuluan", "btn_quiz_diagnostik", "buttonbtn_quiz_diagnostik", "play", "pengantar_quiz", {}, {}},
+        {"pendahuluan", "btn_tujuan1", "buttonbtn_tujuan1", "tujuan", false, {}, {}},
+        {"pendahuluan", "btn_menu", "buttonmenu", "menu", false, {}, {}},
+        {"pendahuluan", "btn_motivasi", "buttonmotivasi", "pembukaan", true, {}, {}},
+        {"pendahuluan", "btn_quiz_diagnostik", "buttonbtn_quiz_diagnostik", "pengantar_quiz", true, {}, {}},
         // Tapped in the middle of the greeting's play.
-        {"pembukaan", "play pembukaan; tick 200", "btn_menu_pembukaan", "buttonmenupembukaan", "goto", "pendahuluan", {}, {"channelsalam", "channelbg_sound"}},
-        {"pembukaan", "play pembukaan; tick 200", "btn_lanjut_pembukaan", "buttonlanjutpembukaan", "goto", "motivasi", {}, {"channelsalam", "channelbg_sound"}},
-        {"motivasi", "goto motivasi", "btn_menu_motivasi", "buttonmenumotivasi", "goto", "pendahuluan", {"channelmotivasi", "channelbg_sound2"}, {}},
-        {"motivasi", "goto motivasi", "btn_kembali_motivasi", "buttonkembalimotivasi", "play", "pembukaan", {"channelmotivasi", "channelbg_sound2"}, {}},
-        {"motivasi", "goto motivasi", "btn_lanjut_motivasi", "buttonlanjutmotivasi", "goto", "pendahuluan", {"channelmotivasi", "channelbg_sound2"}, {}},
-        {"tujuan", "goto tujuan", "btn_menu_tujuan", "buttonmenutujuan", "goto", "pendahuluan", {"channeltujuan", "channelbg_tujuan"}, {}},
-        {"tujuan", "goto tujuan", "btn_kembali_tujuan", "buttonkembalitujuan", "goto", "pendahuluan", {"channeltujuan", "channelbg_tujuan"}, {}},
-        {"tujuan", "goto tujuan", "btn_lanjut_tujuan", "buttonlanjuttujuan", "goto", "tujuan2", {"channeltujuan", "channelbg_tujuan"}, {}},
-        {"tujuan2", "goto tujuan2", "btn_menu_tujuan2", "buttonmenutujuan2", "goto", "pendahuluan", {"channelmotivasi", "channeltujuan", "channeltujuan2", "channeltujuan3", "channeltujuan4", "channeltujuan5"}, {}},
-        {"tujuan2", "goto tujuan2", "btn_kembali_tujuan2", "buttonkembalitujuan2", "goto", "tujuan", {}, {"channeltujuan2", "channelbg_tujuan2"}},
-        {"tujuan2", "goto tujuan2", "btn_lanjut_tujuan2", "buttonlanjuttujuan2", "goto", "tujuan3", {}, {"channeltujuan2", "channelbg_tujuan2"}},
-        {"tujuan3", "goto tujuan3", "btn_menu_tujuan3", "buttonmenutujuan3", "goto", "pendahuluan", {"channelmotivasi", "channeltujuan", "channeltujuan2", "channeltujuan3", "channeltujuan4", "channeltujuan5", "channelbg_tujuan3"}, {}},
-        {"tujuan3", "goto tujuan3", "btn_kembali_tujuan3", "buttonkembalitujuan3", "goto", "tujuan2", {"channeltujuan3", "channelbg_tujuan3"}, {}},
-        {"tujuan3", "goto tujuan3", "btn_lanjut_tujuan3", "buttonlanjuttujuan3", "goto", "tujuan4", {"channeltujuan3", "channelbg_tujuan3"}, {}},
-        {"tujuan4", "goto tujuan4", "btn_kembali_tujuan4", "buttonkembalitujuan4", "goto", "tujuan3", {"channelsalam", "channelmotivasi", "channeltujuan", "channeltujuan2", "channeltujuan4", "channeltujuan5", "channelbg_tujuan4"}, {}},
-        {"tujuan4", "goto tujuan4", "btn_menu_tujuan4", "buttonmenutujuan4", "goto", "pendahuluan", {"channeltujuan2", "channeltujuan3", "channeltujuan4", "channeltujuan5", "channelbg_tujuan4"}, {}},
-        {"tujuan4", "goto tujuan4", "btn_lanjut_tujuan4", "buttonlanjuttujuan4", "goto", "tujuan5", {"channeltujuan4", "channelbg_tujuan4"}, {}},
-        {"tujuan5", "goto tujuan5", "btn_menu_tujuan5", "buttonmenutujuan5", "goto", "pendahuluan", {"channeltujuan5", "channelbg_sound", "channelbg_tujuan5"}, {}},
-        {"tujuan5", "goto tujuan5", "btn_kembali_tujuan5", "buttonkembalitujuan5", "goto", "tujuan4", {"channeltujuan5", "channelbg_tujuan5"}, {}},
-        {"tujuan5", "goto tujuan5", "btn_lanjut_tujuan5", "buttonlanjuttujuan5", "goto", "tujuan6", {"channeltujuan5", "channelbg_sound", "channelbg_tujuan5"}, {}},
-        {"tujuan6", "goto tujuan6", "btn_menu_tujuan6", "buttonmenutujuan6", "goto", "pendahuluan", {"channeltujuan6", "channelbg_sound", "channelbg_tujuan6"}, {}},
-        {"tujuan6", "goto tujuan6", "btn_kembali_tujuan6", "buttonkembalitujuan6", "goto", "tujuan5", {"channeltujuan6", "channelbg_tujuan6"}, {}},
-        {"tujuan6", "goto tujuan6", "btn_lanjut_tujuan6", "buttonlanjuttujuan6", "goto", "pendahuluan", {"channeltujuan6", "channelbg_sound", "channelbg_tujuan6"}, {}},
+        {"pembukaan", "btn_menu_pembukaan", "buttonmenupembukaan", "pendahuluan", false, {}, {"channelsalam", "channelbg_sound"}, "play pembukaan; tick 200"},
+        {"pembukaan", "btn_lanjut_pembukaan", "buttonlanjutpembukaan", "motivasi", false, {}, {"channelsalam", "channelbg_sound"}, "play pembukaan; tick 200"},
+        {"motivasi", "btn_menu_motivasi", "buttonmenumotivasi", "pendahuluan", false, {"channelmotivasi", "channelbg_sound2"}, {}},
+        {"motivasi", "btn_kembali_motivasi", "buttonkembalimotivasi", "pembukaan", true, {"channelmotivasi", "channelbg_sound2"}, {}},
+        {"motivasi", "btn_lanjut_motivasi", "buttonlanjutmotivasi", "pendahuluan", false, {"channelmotivasi", "channelbg_sound2"}, {}},
+        {"tujuan", "btn_menu_tujuan", "buttonmenutujuan", "pendahuluan", false, {"channeltujuan", "channelbg_tujuan"}, {}},
+        {"tujuan", "btn_kembali_tujuan", "buttonkembalitujuan", "pendahuluan", false, {"channeltujuan", "channelbg_tujuan"}, {}},
+        {"tujuan", "btn_lanjut_tujuan", "buttonlanjuttujuan", "tujuan2", false, {"channeltujuan", "channelbg_tujuan"}, {}},
+        {"tujuan2", "btn_menu_tujuan2", "buttonmenutujuan2", "pendahuluan", false, {"channelmotivasi", "channeltujuan", "channeltujuan2", "channeltujuan3", "channeltujuan4", "channeltujuan5"}, {}},
+        {"tujuan2", "btn_kembali_tujuan2", "buttonkembalitujuan2", "tujuan", false, {}, {"channeltujuan2", "channelbg_tujuan2"}},
+        {"tujuan2", "btn_lanjut_tujuan2", "buttonlanjuttujuan2", "tujuan3", false, {}, {"channeltujuan2", "channelbg_tujuan2"}},
+        {"tujuan3", "btn_menu_tujuan3", "buttonmenutujuan3", "pendahuluan", false, {"channelmotivasi", "channeltujuan", "channeltujuan2", "channeltujuan3", "channeltujuan4", "channeltujuan5", "channelbg_tujuan3"}, {}},
+        {"tujuan3", "btn_kembali_tujuan3", "buttonkembalitujuan3", "tujuan2", false, {"channeltujuan3", "channelbg_tujuan3"}, {}},
+        {"tujuan3", "btn_lanjut_tujuan3", "buttonlanjuttujuan3", "tujuan4", false, {"channeltujuan3", "channelbg_tujuan3"}, {}},
+        {"tujuan4", "btn_kembali_tujuan4", "buttonkembalitujuan4", "tujuan3", false, {"channelsalam", "channelmotivasi", "channeltujuan", "channeltujuan2", "channeltujuan4", "channeltujuan5", "channelbg_tujuan4"}, {}},
+        {"tujuan4", "btn_menu_tujuan4", "buttonmenutujuan4", "pendahuluan", false, {"channeltujuan2", "channeltujuan3", "channeltujuan4", "channeltujuan5", "channelbg_tujuan4"}, {}},
+        {"tujuan4", "btn_lanjut_tujuan4", "buttonlanjuttujuan4", "tujuan5", false, {"channeltujuan4", "channelbg_tujuan4"}, {}},
+        {"tujuan5", "btn_menu_tujuan5", "buttonmenutujuan5", "pendahuluan", false, {"channeltujuan5", "channelbg_sound", "channelbg_tujuan5"}, {}},
+        {"tujuan5", "btn_kembali_tujuan5", "buttonkembalitujuan5", "tujuan4", false, {"channeltujuan5", "channelbg_tujuan5"}, {}},
+        {"tujuan5", "btn_lanjut_tujuan5", "buttonlanjuttujuan5", "tujuan6", false, {"channeltujuan5", "channelbg_sound", "channelbg_tujuan5"}, {}},
+        {"tujuan6", "btn_menu_tujuan6", "buttonmenutujuan6", "pendahuluan", false, {"channeltujuan6", "channelbg_sound", "channelbg_tujuan6"}, {}},
+        {"tujuan6", "btn_kembali_tujuan6", "buttonkembalitujuan6", "tujuan5", false, {"channeltujuan6", "channelbg_tujuan6"}, {}},
+        {"tujuan6", "btn_lanjut_tujuan6", "buttonlanjuttujuan6", "pendahuluan", false, {"channeltujuan6", "channelbg_sound", "channelbg_tujuan6"}, {}},
         // Tapped on frame 1040, under the diagnostic form.
-        {"pengantar_quiz", "goto pendahuluan; tap btn_quiz_diagnostik; tick 10", "btn_menu_pengantar", "buttonmenupengantar", "goto", "pendahuluan", {}, {"channelpengantar", "channelsalam", "channelmotivasi", "channeltujuan2", "channeltujuan3", "channeltujuan4", "channeltujuan5", "channelbg_pengantar"}},
-        {"pengantar_quiz", "goto pendahuluan; tap btn_quiz_diagnostik; tick 10", "btn_kembali_pengantar", "buttonkembalipengantar", "goto", "tujuan5", {}, {"channelpengantar", "channelbg_pengantar"}},
+        {"pengantar_quiz", "btn_menu_pengantar", "buttonmenupengantar", "pendahuluan", false, {}, {"channelpengantar", "channelsalam", "channelmotivasi", "channeltujuan2", "channeltujuan3", "channeltujuan4", "channeltujuan5", "channelbg_pengantar"}, "goto pendahuluan; tap btn_quiz_diagnostik; tick 10"},
+        {"pengantar_quiz", "btn_kembali_pengantar", "buttonkembalipengantar", "tujuan5", false, {}, {"channelpengantar", "channelbg_pengantar"}, "goto pendahuluan; tap btn_quiz_diagnostik; tick 10"},
 
-        {"kuis", "goto kuis", "btn_lanjut_kuis", "buttonlanjutkuis", "play", "kuis2", {}, {"channelkuis1", "channelbg_contoh7"}},
-        {"kuis", "goto kuis", "btn_kembali_kuis", "buttonkembalikuis", "goto", "contoh6", {}, {"channelkuis1", "channelbg_contoh7"}},
+        {"kuis", "btn_lanjut_kuis", "buttonlanjutkuis", "kuis2", true, {}, {"channelkuis1", "channelbg_contoh7"}},
+        {"kuis", "btn_kembali_kuis", "buttonkembalikuis", "contoh6", false, {}, {"channelkuis1", "channelbg_contoh7"}},
         // Tapped while the root runs on towards "kuis2".
-        {"kuis", "goto inti; tap btn_kuis; tick 100", "btn_kuis_kuis", "buttonkuis_kuis", "goto", "inti", {}, {"channelkuis1", "channelbg_contoh7"}},
-        {"kuis2", "goto kuis2", "btn_lanjut_kuis2", "buttonlanjutkuis2", "goto", "kuis4", {}, {"channelkuis2", "channelbg_contoh7", "channelbg_contoh8"}},
-        {"kuis2", "goto kuis2", "btn_kembali_kuis2", "buttonkembalikuis2", "goto", "kuis", {}, {"channelkuis2", "channelbg_contoh8"}},
-        {"kuis2", "play kuis2; tick 30", "btn_kuis_kuis2", "buttonkuis_kuis2", "goto", "inti", {}, {"channelkuis2", "channelbg_contoh8"}},
+        {"kuis", "btn_kuis_kuis", "buttonkuis_kuis", "inti", false, {}, {"channelkuis1", "channelbg_contoh7"}, "goto inti; tap btn_kuis; tick 100"},
+        {"kuis2", "btn_lanjut_kuis2", "buttonlanjutkuis2", "kuis4", false, {}, {"channelkuis2", "channelbg_contoh7", "channelbg_contoh8"}},
+        {"kuis2", "btn_kembali_kuis2", "buttonkembalikuis2", "kuis", false, {}, {"channelkuis2", "channelbg_contoh8"}},
+        {"kuis2", "btn_kuis_kuis2", "buttonkuis_kuis2", "inti", false, {}, {"channelkuis2", "channelbg_contoh8"}, "play kuis2; tick 30"},
     };
     return cases;
 }
@@ -126,58 +105,10 @@ const std::vector<ButtonCase>& buttonCases() {
 
 class Buttons : public ::testing::TestWithParam<ButtonCase> {};
 
-TEST_P(Buttons, StopBeforeMoveThenStopAfterTheTargetsScript) {
-    const ButtonCase& c = GetParam();
-    auto s = session();
-    run(*s, c.reach);
-    s->clearEvents();
-    s->command(std::string("tap ") + c.button);
-    const auto& evs = s->events();
-
-    auto handlers = s->eventsOf("handler");
-    ASSERT_EQ(handlers.size(), 1u) << "one tap, one handler";
-    EXPECT_EQ(handlers[0]["name"], c.handler);
-    EXPECT_EQ(handlers[0]["obj"], c.button);
-
-    auto moves = s->eventsOf("move");
-    if (std::string(c.kind) == "none") {
-        EXPECT_TRUE(moves.empty());
-        EXPECT_TRUE(s->eventsOf("frame").empty());
-        EXPECT_TRUE(s->eventsOf("stopch").empty());
-        EXPECT_TRUE(s->host().quitRequested);
-        EXPECT_EQ(s->eventsOf("exit").size(), 1u);
-        EXPECT_EQ(s->runtime().stage().findByName("judulTxt"), nullptr) << "nothing is asked";
-        return;
-    }
-    ASSERT_EQ(moves.size(), 1u);
-    EXPECT_EQ(moves[0]["kind"], c.kind);
-    EXPECT_EQ(moves[0]["target"], c.target);
-
-    int target = s->root().timeline().frameOf(c.target);
-    ASSERT_GT(target, 0);
-    size_t move = findFrom(evs, 0, [](const json& e) { return e["ev"] == "move"; });
-    size_t script =
-        findFrom(evs, move, [&](const json& e) { return isRootEvent(e, "script", target); });
-    size_t end =
-        findFrom(evs, script, [&](const json& e) { return isRootEvent(e, "script_end", target); });
-    ASSERT_NE(end, std::string::npos) << "the target's script runs inside the move";
-
-    EXPECT_EQ(stopsBetween(evs, 0, move), c.before);
-    EXPECT_EQ(stopsBetween(evs, end, evs.size()), c.after);
-    // A stop after the move must not cut a sound that the target's script has just started.
-    for (size_t i = script; i < end; ++i) {
-        if (evs[i]["ev"] != "play") continue;
-        for (const auto& ch : c.after) EXPECT_NE(evs[i]["ch"], ch);
-    }
-
-    EXPECT_EQ(s->root().currentFrame(), target);
-    EXPECT_EQ(s->root().isPlaying(), std::string(c.kind) == "play");
-}
+TEST_P(Buttons, StopBeforeMoveThenStopAfterTheTargetsScript) { sectionrows::checkButton(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(CoreIntroQuizIntro, Buttons, ::testing::ValuesIn(buttonCases()),
-                         [](const auto& info) {
-                             return std::string(info.param.screen) + "_" + info.param.button;
-                         });
+                         sectionrows::caseName);
 
 // One screen's script: the events it makes, in order. "bind" stands for the bindings of the
 // screen's buttons in the order of the buttons table above.

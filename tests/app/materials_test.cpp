@@ -5,19 +5,14 @@
 
 #include "app/media/Particles.h"
 #include "tests/QtApp.h"
+#include "tests/app/SectionRows.h"
 #include "tools/driver/Session.h"
 
 namespace {
 
 using nlohmann::json;
 using Strings = std::vector<std::string>;
-
-Strings split(const std::string& s) {
-    Strings out;
-    std::istringstream in(s);
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
+using sectionrows::ButtonCase;
 
 std::string join(const Strings& v) {
     std::string out;
@@ -32,184 +27,108 @@ std::unique_ptr<driver::Session> session() {
 
 // ---- buttons ---------------------------------------------------------------------------
 
-struct ButtonCase {
-    const char* screen;  // a label or a frame number
-    const char* button;
-    const char* handler;
-    const char* move;    // "goto X" or "play X"
-    const char* before;  // channels stopped and clean-ups called before the move, in order
-    const char* after;   // ... and after it
-};
-
 // What each materials button does, row for row: its handler, its move and its stops.
 // clang-format off
 const ButtonCase kButtons[] = {
-    {"materi", "btn_lanjut_materi", "buttonlanjutmateri", "goto pengertian1", "", "channelapaitu channelbg_materi stopParticlesPernah"},
-    {"materi", "btn_kembali_materi", "buttonkembalimateri", "goto menu_materi", "", "channelapaitu channelbg_materi stopParticlesPernah"},
-    {"materi", "btn_materi_pengertian", "buttonkembalimateri2", "goto menu_materi", "", "channelapaitu channelbg_materi stopParticlesPernah"},
-    {"pengertian1", "btn_lanjut_materi1", "buttonlanjutmateri1", "goto pengertian2", "cleanupTypewriter stopParticlesPernah", "channelpengertian channelbg_materi1"},
-    {"pengertian1", "btn_kembali_materi1", "buttonkembalimateri1", "goto pengertian", "cleanupTypewriter stopParticlesPernah channelbg_materi", "channelpengertian channelbg_materi1"},
-    {"pengertian1", "btn_materi_pengertian1", "buttonkembalimateris", "goto menu_materi", "cleanupTypewriter stopParticlesPernah", "channelpengertian channelbg_materi channelbg_materi1"},
-    {"pengertian2", "btn_lanjut_materi2", "buttonlanjutmateri2", "goto fungsi", "channelbg_materi2 channelpengertian2", ""},
-    {"pengertian2", "btn_kembali_materi2", "buttonkembalimateri22", "goto pengertian1", "", "channelpengertian2 channelbg_materi2"},
-    {"pengertian2", "btn_materi_pengertian2", "buttonkembalimateris2", "goto menu_materi", "", "channelpengertian2 channelbg_materi2"},
-    {"fungsi", "btn_lanjut_fungsi", "buttonlanjutfungsi", "goto fungsi3", "", "channelfungsi channelbg_fungsi"},
-    {"fungsi", "btn_materi_fungsi", "buttonmateri_backfungsi", "goto menu_materi", "", "channelfungsi channelbg_fungsi"},
-    {"fungsi", "btn_kembali_fungsi", "buttonkembalifungsi", "goto pengertian2", "", "channelfungsi channelbg_fungsi"},
-    {"fungsi3", "btn_lanjut_fungsi3", "buttonlanjutfungsi3", "goto jenis", "", "channelfungsi3 channelbg_fungsi channelbg_fungsi3"},
-    {"fungsi3", "btn_materi_fungsi3", "buttonmateri_backfungsi3", "goto menu_materi", "", "channelfungsi3 channelbg_fungsi3"},
-    {"fungsi3", "btn_kembali_fungsi3", "buttonkembalifungsi3", "goto fungsi", "", "channelfungsi3 channelbg_fungsi3"},
-    {"jenis", "btn_lanjut_jenis", "buttonlanjutjenis", "goto jenis2", "", "channeljenis channelbg_jenis"},
-    {"jenis", "btn_materi_jenis", "buttonmateri_backjenis", "goto menu_materi", "", "channeljenis channelbg_jenis"},
-    {"jenis", "btn_kembali_jenis", "buttonkembalijenis", "goto fungsi3", "", "channeljenis channelbg_jenis"},
-    {"jenis2", "btn_lanjut_jenis2", "buttonlanjutjenis2", "goto jenis3", "", "channeljenis2 channelbg_jenis2"},
-    {"jenis2", "btn_materi_jenis2", "buttonmateri_backjenis2", "goto menu_materi", "", "channeljenis2 channelbg_jenis2"},
-    {"jenis2", "btn_kembali_jenis2", "buttonkembalijenis2", "goto jenis", "", "channeljenis2 channelbg_jenis2"},
-    {"jenis3", "btn_lanjut_jenis3", "buttonlanjutjenis3", "goto jenis31", "", "channeljenis3 channelbg_jenis3"},
-    {"jenis3", "btn_materi_jenis3", "buttonmateri_backjenis3", "goto menu_materi", "", "channeljenis3 channelbg_jenis3 channelbg_jenis"},
-    {"jenis3", "btn_kembali_jenis3", "buttonkembalijenis3", "goto jenis2", "", "channeljenis3 channelbg_jenis3"},
-    {"jenis31", "btn_lanjut_jenis31", "buttonlanjutjenis31", "goto jenis4", "", "channeljenis31 channelbg_jenis31"},
-    {"jenis31", "btn_materi_jenis31", "buttonmateri_backjenis31", "goto menu_materi", "", "channeljenis31 channelbg_jenis31"},
-    {"jenis31", "btn_kembali_jenis31", "buttonkembalijenis31", "goto jenis3", "", "channeljenis31 channelbg_jenis31"},
-    {"jenis4", "btn_lanjut_jenis4", "buttonlanjutjenis4", "goto menu_materi", "", "channeljenis4 channelbg_jenis4"},
-    {"jenis4", "btn_materi_jenis4", "buttonmateri_backjenis4", "goto menu_materi", "", "channeljenis4 channelbg_jenis channelbg_jenis4"},
-    {"jenis4", "btn_kembali_jenis4", "buttonkembalijenis4", "goto jenis31", "", "channeljenis4 channelbg_jenis4"},
-    {"struktur", "btn_lanjut_struktur", "buttonlanjutstruktur", "goto struktur2", "", "channelstruktur channelbg_jenis channelstruktur2_1"},
-    {"struktur", "btn_materi_struktur", "buttonmateri_backstruktur", "goto menu_materi", "", "channelstruktur channelbg_jenis channelstruktur2_1"},
-    {"struktur", "btn_kembali_struktur", "buttonkembalistruktur", "goto jenis4", "", "channelstruktur channelstruktur2_1"},
-    {"struktur2", "btn_kembali_struktur2", "buttonkembalistruktur2", "goto struktur", "", "channelstruktur2 channel_bgstruktur2"},
-    {"struktur2", "btn_lanjut_struktur2", "buttonlanjutstruktur2", "goto struktur3", "", "channelstruktur2 channel_bgstruktur2"},
-    {"struktur2", "btn_materi_struktur2", "buttonmateri_backstruktur2", "goto menu_materi", "", "channelstruktur2 channel_bgstruktur2 channelbg_jenis"},
-    {"struktur3", "btn_kembali_struktur3", "buttonkembalistruktur3", "goto struktur2", "", "channelstruktur3 channel_bgstruktur3"},
-    {"struktur3", "btn_lanjut_struktur3", "buttonlanjutstruktur3", "goto struktur4", "", "channelstruktur3 channel_bgstruktur3"},
-    {"struktur3", "btn_materi_struktur3", "buttonmateri_backstruktur3", "goto menu_materi", "", "channelstruktur3 channel_bgstruktur3 channelbg_jenis"},
-    {"struktur4", "btn_kembali_struktur4", "buttonkembalistruktur4", "goto struktur3", "", "channelstruktur4 channel_bgstruktur4"},
-    {"struktur4", "btn_lanjut_struktur4", "buttonlanjutstruktur4", "goto struktur5", "", "channelstruktur4 channel_bgstruktur4"},
-    {"struktur4", "btn_materi_struktur4", "buttonmateri_backstruktur4", "goto menu_materi", "", "channelbg_jenis channelstruktur4 channel_bgstruktur4"},
-    {"struktur5", "btn_kembali_struktur5", "buttonkembalistruktur5", "goto struktur4", "", "channelstruktur5 channel_bgstruktur5"},
-    {"struktur5", "btn_lanjut_struktur5", "buttonlanjutstruktur5", "play struktur6", "", "channelstruktur5 channel_bgstruktur5"},
-    {"struktur5", "btn_materi_struktur5", "buttonmateri_backstruktur5", "goto menu_materi", "", "channelbg_jenis channelstruktur5 channel_bgstruktur5"},
-    {"struktur6", "btn_kembali_struktur6", "buttonkembalistruktur6", "goto struktur5", "", "channelstruktur6 channel_bgstruktur6 stopParticles"},
-    {"struktur6", "btn_lanjut_struktur6", "buttonlanjutstruktur6", "goto menu_materi", "", "channelstruktur6 channelbg_jenis channelstruktur2_1 channel_bgstruktur6 stopParticles"},
-    {"struktur6", "btn_materi_struktur6", "buttonmateri_backstruktur6", "goto menu_materi", "", "channelstruktur6 channelbg_jenis channel_bgstruktur6 channelstruktur2_1 stopParticles"},
-    {"unsur_intrinsik", "btn_lanjut_unsur", "buttonlanjutunsur", "goto unsur_intrinsik2", "", "channelunsur1 channelbg_sound_unsur stopParticles"},
-    {"unsur_intrinsik", "btn_kembali_unsur", "buttonkembaliunsur", "goto struktur6", "", "channelunsur1 channelbg_sound_unsur stopParticles"},
-    {"unsur_intrinsik", "btn_materi_unsur", "buttonmateri_backunsur", "goto menu_materi", "", "channelunsur1 channelbg_sound_unsur stopParticles"},
-    {"unsur_intrinsik2", "btn_lanjut_unsur2", "buttonlanjutunsur2", "goto unsur_intrinsik3", "", "channelunsur2 channelbg_sound_unsur2"},
-    {"unsur_intrinsik2", "btn_kembali_unsur2", "buttonkembaliunsur2", "goto unsur_intrinsik", "", "channelunsur2 channelbg_sound_unsur2"},
-    {"unsur_intrinsik2", "btn_materi_unsur2", "buttonmateri_backunsur2", "goto menu_materi", "", "channelunsur2 channelbg_sound_unsur channelbg_sound_unsur2"},
-    {"unsur_intrinsik3", "btn_lanjut_unsur3", "buttonlanjutunsur3", "goto unsur_intrinsik4", "", "channelunsur3 channelbg_sound_unsur3"},
-    {"unsur_intrinsik3", "btn_kembali_unsur3", "buttonkembaliunsur3", "goto unsur_intrinsik2", "", "channelunsur3 channelbg_sound_unsur3"},
-    {"unsur_intrinsik3", "btn_materi_unsur3", "buttonmateri_backunsur3", "goto menu_materi", "", "channelunsur3 channelbg_sound_unsur3 channelbg_sound_unsur"},
-    {"unsur_intrinsik4", "btn_lanjut_unsur4", "buttonlanjutunsur4", "goto unsur_intrinsik5", "", "channelunsur4 channelbg_sound_unsur4"},
-    {"unsur_intrinsik4", "btn_kembali_unsur4", "buttonkembaliunsur4", "goto unsur_intrinsik3", "", "channelunsur4 channelbg_sound_unsur4"},
-    {"unsur_intrinsik4", "btn_materi_unsur4", "buttonmateri_backunsur4", "goto menu_materi", "", "channelunsur4 channelbg_sound_unsur4"},
-    {"unsur_intrinsik5", "btn_lanjut_unsur5", "buttonlanjutunsur5", "goto unsur_intrinsik6", "", "channelunsur5 channelbg_sound_unsur5"},
-    {"unsur_intrinsik5", "btn_kembali_unsur5", "buttonkembaliunsur5", "goto unsur_intrinsik4", "", "channelunsur5 channelbg_sound_unsur5"},
-    {"unsur_intrinsik5", "btn_materi_unsur5", "buttonmateri_backunsur5", "goto menu_materi", "", "channelunsur5 channelbg_sound_unsur5 channelbg_sound_unsur"},
-    {"unsur_intrinsik6", "btn_lanjut_unsur6", "buttonlanjutunsur6", "goto unsur_intrinsik7", "", "channelunsur6 channelbg_sound_unsur6"},
-    {"unsur_intrinsik6", "btn_kembali_unsur6", "buttonkembaliunsur6", "goto unsur_intrinsik5", "", "channelunsur6 channelbg_sound_unsur6"},
-    {"unsur_intrinsik6", "btn_materi_unsur6", "buttonmateri_backunsur6", "goto menu_materi", "", "channelunsur6 channelbg_sound_unsur6"},
-    {"unsur_intrinsik7", "btn_lanjut_unsur7", "buttonlanjutunsur7", "goto unsur_intrinsik8", "", "channelunsur7 channelbg_sound_unsur7"},
-    {"unsur_intrinsik7", "btn_kembali_unsur7", "buttonkembaliunsur7", "goto unsur_intrinsik6", "", "channelunsur7 channelbg_sound_unsur7"},
-    {"unsur_intrinsik7", "btn_materi_unsur7", "buttonmateri_backunsur7", "goto menu_materi", "", "channelunsur7 channelbg_sound_unsur7 channelbg_sound_unsur"},
-    {"unsur_intrinsik8", "btn_lanjut_unsur8", "buttonlanjutunsur8", "goto unsur_intrinsik9", "", "channelunsur8 channelbg_sound_unsur8"},
-    {"unsur_intrinsik8", "btn_kembali_unsur8", "buttonkembaliunsur8", "goto unsur_intrinsik7", "", "channelunsur8 channelbg_sound_unsur8"},
-    {"unsur_intrinsik8", "btn_materi_unsur8", "buttonmateri_backunsur8", "goto menu_materi", "", "channelunsur8 channelbg_sound_unsur8"},
-    {"unsur_intrinsik9", "btn_lanjut_unsur9", "buttonlanjutunsur9", "goto unsur_intrinsik10", "", "channelunsur9 channelbg_sound_unsur9"},
-    {"unsur_intrinsik9", "btn_kembali_unsur9", "buttonkembaliunsur9", "goto unsur_intrinsik8", "", "channelunsur9 channelbg_sound_unsur9"},
-    {"unsur_intrinsik9", "btn_materi_unsur9", "buttonmateri_backunsur9", "goto menu_materi", "", "channelunsur9 channelbg_sound_unsur9 channelbg_sound_unsur"},
-    {"unsur_intrinsik10", "btn_lanjut_unsur10", "buttonlanjutunsur10", "goto kaidah", "", "channelunsur10 channelbg_sound_unsur10 channelbg_sound_unsur"},
-    {"unsur_intrinsik10", "btn_kembali_unsur10", "buttonkembaliunsur10", "goto unsur_intrinsik9", "", "channelunsur10 channelbg_sound_unsur10"},
-    {"unsur_intrinsik10", "btn_materi_unsur10", "buttonmateri_backunsur10", "goto menu_materi", "", "channelunsur10 channelbg_sound_unsur10"},
-    {"kaidah", "btn_lanjut_kaidah", "buttonlanjutkaidah", "goto kaidah2", "", "channelkaidah channelbg_sound_kaidah"},
-    {"kaidah", "btn_kembali_kaidah", "buttonkembalikaidah", "goto menu_materi", "", "channelkaidah channelbg_sound_kaidah"},
-    {"kaidah", "btn_materi_kaidah", "buttonmateri_kaidah", "goto menu_materi", "", "channelkaidah channelbg_sound_kaidah"},
-    {"kaidah2", "btn_lanjut_kaidah2", "buttonlanjutkaidah2", "goto kaidah3", "", "channelbg_sound_kaidah2 channelkaidah2"},
-    {"kaidah2", "btn_kembali_kaidah2", "buttonkembalikaidah2", "goto kaidah", "", "channelkaidah2 channelbg_sound_kaidah2"},
-    {"kaidah2", "btn_materi_kaidah2", "buttonmateri_kaidah2", "goto menu_materi", "", "channelkaidah2 channelbg_sound_kaidah2"},
-    {"kaidah3", "btn_lanjut_kaidah3", "buttonlanjutkaidah3", "goto kaidah4", "", "channelbg_sound_kaidah3 channelkaidah3"},
-    {"kaidah3", "btn_kembali_kaidah3", "buttonkembalikaidah3", "goto kaidah2", "", "channelkaidah3 channelbg_sound_kaidah3"},
-    {"kaidah3", "btn_materi_kaidah3", "buttonmateri_kaidah3", "goto menu_materi", "", "channelkaidah3 channelbg_sound_kaidah3 channelbg_sound_kaidah"},
-    {"kaidah4", "btn_lanjut_kaidah4", "buttonlanjutkaidah4", "goto 1607", "", "channelkaidah4 channelbg_sound_kaidah4"},
-    {"kaidah4", "btn_kembali_kaidah4", "buttonkembalikaidah4", "goto kaidah3", "", "channelkaidah4 channelbg_sound_kaidah4"},
-    {"kaidah4", "btn_materi_kaidah4", "buttonmateri_kaidah4", "goto menu_materi", "", "channelkaidah4 channelbg_sound_kaidah4"},
-    {"1607", "btn_lanjut_kaidah5", "buttonlanjutkaidah5", "goto menu_materi", "", "channelkaidah5 channelbg_sound_kaidah channelbg_sound_kaidah5"},
-    {"1607", "btn_kembali_kaidah5", "buttonkembalikaidah5", "goto kaidah4", "", "channelkaidah5 channelbg_sound_kaidah5"},
-    {"1607", "btn_materi_kaidah5", "buttonmateri_kaidah5", "goto menu_materi", "", "channelkaidah5 channelbg_sound_kaidah5 channelbg_sound_kaidah"},
+    {"materi", "btn_lanjut_materi", "buttonlanjutmateri", "pengertian1", false, {}, {"channelapaitu", "channelbg_materi", "stopParticlesPernah"}},
+    {"materi", "btn_kembali_materi", "buttonkembalimateri", "menu_materi", false, {}, {"channelapaitu", "channelbg_materi", "stopParticlesPernah"}},
+    {"materi", "btn_materi_pengertian", "buttonkembalimateri2", "menu_materi", false, {}, {"channelapaitu", "channelbg_materi", "stopParticlesPernah"}},
+    {"pengertian1", "btn_lanjut_materi1", "buttonlanjutmateri1", "pengertian2", false, {"cleanupTypewriter", "stopParticlesPernah"}, {"channelpengertian", "channelbg_materi1"}},
+    {"pengertian1", "btn_kembali_materi1", "buttonkembalimateri1", "pengertian", false, {"cleanupTypewriter", "stopParticlesPernah", "channelbg_materi"}, {"channelpengertian", "channelbg_materi1"}},
+    {"pengertian1", "btn_materi_pengertian1", "buttonkembalimateris", "menu_materi", false, {"cleanupTypewriter", "stopParticlesPernah"}, {"channelpengertian", "channelbg_materi", "channelbg_materi1"}},
+    {"pengertian2", "btn_lanjut_materi2", "buttonlanjutmateri2", "fungsi", false, {"channelbg_materi2", "channelpengertian2"}, {}},
+    {"pengertian2", "btn_kembali_materi2", "buttonkembalimateri22", "pengertian1", false, {}, {"channelpengertian2", "channelbg_materi2"}},
+    {"pengertian2", "btn_materi_pengertian2", "buttonkembalimateris2", "menu_materi", false, {}, {"channelpengertian2", "channelbg_materi2"}},
+    {"fungsi", "btn_lanjut_fungsi", "buttonlanjutfungsi", "fungsi3", false, {}, {"channelfungsi", "channelbg_fungsi"}},
+    {"fungsi", "btn_materi_fungsi", "buttonmateri_backfungsi", "menu_materi", false, {}, {"channelfungsi", "channelbg_fungsi"}},
+    {"fungsi", "btn_kembali_fungsi", "buttonkembalifungsi", "pengertian2", false, {}, {"channelfungsi", "channelbg_fungsi"}},
+    {"fungsi3", "btn_lanjut_fungsi3", "buttonlanjutfungsi3", "jenis", false, {}, {"channelfungsi3", "channelbg_fungsi", "channelbg_fungsi3"}},
+    {"fungsi3", "btn_materi_fungsi3", "buttonmateri_backfungsi3", "menu_materi", false, {}, {"channelfungsi3", "channelbg_fungsi3"}},
+    {"fungsi3", "btn_kembali_fungsi3", "buttonkembalifungsi3", "fungsi", false, {}, {"channelfungsi3", "channelbg_fungsi3"}},
+    {"jenis", "btn_lanjut_jenis", "buttonlanjutjenis", "jenis2", false, {}, {"channeljenis", "channelbg_jenis"}},
+    {"jenis", "btn_materi_jenis", "buttonmateri_backjenis", "menu_materi", false, {}, {"channeljenis", "channelbg_jenis"}},
+    {"jenis", "btn_kembali_jenis", "buttonkembalijenis", "fungsi3", false, {}, {"channeljenis", "channelbg_jenis"}},
+    {"jenis2", "btn_lanjut_jenis2", "buttonlanjutjenis2", "jenis3", false, {}, {"channeljenis2", "channelbg_jenis2"}},
+    {"jenis2", "btn_materi_jenis2", "buttonmateri_backjenis2", "menu_materi", false, {}, {"channeljenis2", "channelbg_jenis2"}},
+    {"jenis2", "btn_kembali_jenis2", "buttonkembalijenis2", "jenis", false, {}, {"channeljenis2", "channelbg_jenis2"}},
+    {"jenis3", "btn_lanjut_jenis3", "buttonlanjutjenis3", "jenis31", false, {}, {"channeljenis3", "channelbg_jenis3"}},
+    {"jenis3", "btn_materi_jenis3", "buttonmateri_backjenis3", "menu_materi", false, {}, {"channeljenis3", "channelbg_jenis3", "channelbg_jenis"}},
+    {"jenis3", "btn_kembali_jenis3", "buttonkembalijenis3", "jenis2", false, {}, {"channeljenis3", "channelbg_jenis3"}},
+    {"jenis31", "btn_lanjut_jenis31", "buttonlanjutjenis31", "jenis4", false, {}, {"channeljenis31", "channelbg_jenis31"}},
+    {"jenis31", "btn_materi_jenis31", "buttonmateri_backjenis31", "menu_materi", false, {}, {"channeljenis31", "channelbg_jenis31"}},
+    {"jenis31", "btn_kembali_jenis31", "buttonkembalijenis31", "jenis3", false, {}, {"channeljenis31", "channelbg_jenis31"}},
+    {"jenis4", "btn_lanjut_jenis4", "buttonlanjutjenis4", "menu_materi", false, {}, {"channeljenis4", "channelbg_jenis4"}},
+    {"jenis4", "btn_materi_jenis4", "buttonmateri_backjenis4", "menu_materi", false, {}, {"channeljenis4", "channelbg_jenis", "channelbg_jenis4"}},
+    {"jenis4", "btn_kembali_jenis4", "buttonkembalijenis4", "jenis31", false, {}, {"channeljenis4", "channelbg_jenis4"}},
+    {"struktur", "btn_lanjut_struktur", "buttonlanjutstruktur", "struktur2", false, {}, {"channelstruktur", "channelbg_jenis", "channelstruktur2_1"}},
+    {"struktur", "btn_materi_struktur", "buttonmateri_backstruktur", "menu_materi", false, {}, {"channelstruktur", "channelbg_jenis", "channelstruktur2_1"}},
+    {"struktur", "btn_kembali_struktur", "buttonkembalistruktur", "jenis4", false, {}, {"channelstruktur", "channelstruktur2_1"}},
+    {"struktur2", "btn_kembali_struktur2", "buttonkembalistruktur2", "struktur", false, {}, {"channelstruktur2", "channel_bgstruktur2"}},
+    {"struktur2", "btn_lanjut_struktur2", "buttonlanjutstruktur2", "struktur3", false, {}, {"channelstruktur2", "channel_bgstruktur2"}},
+    {"struktur2", "btn_materi_struktur2", "buttonmateri_backstruktur2", "menu_materi", false, {}, {"channelstruktur2", "channel_bgstruktur2", "channelbg_jenis"}},
+    {"struktur3", "btn_kembali_struktur3", "buttonkembalistruktur3", "struktur2", false, {}, {"channelstruktur3", "channel_bgstruktur3"}},
+    {"struktur3", "btn_lanjut_struktur3", "buttonlanjutstruktur3", "struktur4", false, {}, {"channelstruktur3", "channel_bgstruktur3"}},
+    {"struktur3", "btn_materi_struktur3", "buttonmateri_backstruktur3", "menu_materi", false, {}, {"channelstruktur3", "channel_bgstruktur3", "channelbg_jenis"}},
+    {"struktur4", "btn_kembali_struktur4", "buttonkembalistruktur4", "struktur3", false, {}, {"channelstruktur4", "channel_bgstruktur4"}},
+    {"struktur4", "btn_lanjut_struktur4", "buttonlanjutstruktur4", "struktur5", false, {}, {"channelstruktur4", "channel_bgstruktur4"}},
+    {"struktur4", "btn_materi_struktur4", "buttonmateri_backstruktur4", "menu_materi", false, {}, {"channelbg_jenis", "channelstruktur4", "channel_bgstruktur4"}},
+    {"struktur5", "btn_kembali_struktur5", "buttonkembalistruktur5", "struktur4", false, {}, {"channelstruktur5", "channel_bgstruktur5"}},
+    {"struktur5", "btn_lanjut_struktur5", "buttonlanjutstruktur5", "struktur6", true, {}, {"channelstruktur5", "channel_bgstruktur5"}},
+    {"struktur5", "btn_materi_struktur5", "buttonmateri_backstruktur5", "menu_materi", false, {}, {"channelbg_jenis", "channelstruktur5", "channel_bgstruktur5"}},
+    {"struktur6", "btn_kembali_struktur6", "buttonkembalistruktur6", "struktur5", false, {}, {"channelstruktur6", "channel_bgstruktur6", "stopParticles"}},
+    {"struktur6", "btn_lanjut_struktur6", "buttonlanjutstruktur6", "menu_materi", false, {}, {"channelstruktur6", "channelbg_jenis", "channelstruktur2_1", "channel_bgstruktur6", "stopParticles"}},
+    {"struktur6", "btn_materi_struktur6", "buttonmateri_backstruktur6", "menu_materi", false, {}, {"channelstruktur6", "channelbg_jenis", "channel_bgstruktur6", "channelstruktur2_1", "stopParticles"}},
+    {"unsur_intrinsik", "btn_lanjut_unsur", "buttonlanjutunsur", "unsur_intrinsik2", false, {}, {"channelunsur1", "channelbg_sound_unsur", "stopParticles"}},
+    {"unsur_intrinsik", "btn_kembali_unsur", "buttonkembaliunsur", "struktur6", false, {}, {"channelunsur1", "channelbg_sound_unsur", "stopParticles"}},
+    {"unsur_intrinsik", "btn_materi_unsur", "buttonmateri_backunsur", "menu_materi", false, {}, {"channelunsur1", "channelbg_sound_unsur", "stopParticles"}},
+    {"unsur_intrinsik2", "btn_lanjut_unsur2", "buttonlanjutunsur2", "unsur_intrinsik3", false, {}, {"channelunsur2", "channelbg_sound_unsur2"}},
+    {"unsur_intrinsik2", "btn_kembali_unsur2", "buttonkembaliunsur2", "unsur_intrinsik", false, {}, {"channelunsur2", "channelbg_sound_unsur2"}},
+    {"unsur_intrinsik2", "btn_materi_unsur2", "buttonmateri_backunsur2", "menu_materi", false, {}, {"channelunsur2", "channelbg_sound_unsur", "channelbg_sound_unsur2"}},
+    {"unsur_intrinsik3", "btn_lanjut_unsur3", "buttonlanjutunsur3", "unsur_intrinsik4", false, {}, {"channelunsur3", "channelbg_sound_unsur3"}},
+    {"unsur_intrinsik3", "btn_kembali_unsur3", "buttonkembaliunsur3", "unsur_intrinsik2", false, {}, {"channelunsur3", "channelbg_sound_unsur3"}},
+    {"unsur_intrinsik3", "btn_materi_unsur3", "buttonmateri_backunsur3", "menu_materi", false, {}, {"channelunsur3", "channelbg_sound_unsur3", "channelbg_sound_unsur"}},
+    {"unsur_intrinsik4", "btn_lanjut_unsur4", "buttonlanjutunsur4", "unsur_intrinsik5", false, {}, {"channelunsur4", "channelbg_sound_unsur4"}},
+    {"unsur_intrinsik4", "btn_kembali_unsur4", "buttonkembaliunsur4", "unsur_intrinsik3", false, {}, {"channelunsur4", "channelbg_sound_unsur4"}},
+    {"unsur_intrinsik4", "btn_materi_unsur4", "buttonmateri_backunsur4", "menu_materi", false, {}, {"channelunsur4", "channelbg_sound_unsur4"}},
+    {"unsur_intrinsik5", "btn_lanjut_unsur5", "buttonlanjutunsur5", "unsur_intrinsik6", false, {}, {"channelunsur5", "channelbg_sound_unsur5"}},
+    {"unsur_intrinsik5", "btn_kembali_unsur5", "buttonkembaliunsur5", "unsur_intrinsik4", false, {}, {"channelunsur5", "channelbg_sound_unsur5"}},
+    {"unsur_intrinsik5", "btn_materi_unsur5", "buttonmateri_backunsur5", "menu_materi", false, {}, {"channelunsur5", "channelbg_sound_unsur5", "channelbg_sound_unsur"}},
+    {"unsur_intrinsik6", "btn_lanjut_unsur6", "buttonlanjutunsur6", "unsur_intrinsik7", false, {}, {"channelunsur6", "channelbg_sound_unsur6"}},
+    {"unsur_intrinsik6", "btn_kembali_unsur6", "buttonkembaliunsur6", "unsur_intrinsik5", false, {}, {"channelunsur6", "channelbg_sound_unsur6"}},
+    {"unsur_intrinsik6", "btn_materi_unsur6", "buttonmateri_backunsur6", "menu_materi", false, {}, {"channelunsur6", "channelbg_sound_unsur6"}},
+    {"unsur_intrinsik7", "btn_lanjut_unsur7", "buttonlanjutunsur7", "unsur_intrinsik8", false, {}, {"channelunsur7", "channelbg_sound_unsur7"}},
+    {"unsur_intrinsik7", "btn_kembali_unsur7", "buttonkembaliunsur7", "unsur_intrinsik6", false, {}, {"channelunsur7", "channelbg_sound_unsur7"}},
+    {"unsur_intrinsik7", "btn_materi_unsur7", "buttonmateri_backunsur7", "menu_materi", false, {}, {"channelunsur7", "channelbg_sound_unsur7", "channelbg_sound_unsur"}},
+    {"unsur_intrinsik8", "btn_lanjut_unsur8", "buttonlanjutunsur8", "unsur_intrinsik9", false, {}, {"channelunsur8", "channelbg_sound_unsur8"}},
+    {"unsur_intrinsik8", "btn_kembali_unsur8", "buttonkembaliunsur8", "unsur_intrinsik7", false, {}, {"channelunsur8", "channelbg_sound_unsur8"}},
+    {"unsur_intrinsik8", "btn_materi_unsur8", "buttonmateri_backunsur8", "menu_materi", false, {}, {"channelunsur8", "channelbg_sound_unsur8"}},
+    {"unsur_intrinsik9", "btn_lanjut_unsur9", "buttonlanjutunsur9", "unsur_intrinsik10", false, {}, {"channelunsur9", "channelbg_sound_unsur9"}},
+    {"unsur_intrinsik9", "btn_kembali_unsur9", "buttonkembaliunsur9", "unsur_intrinsik8", false, {}, {"channelunsur9", "channelbg_sound_unsur9"}},
+    {"unsur_intrinsik9", "btn_materi_unsur9", "buttonmateri_backunsur9", "menu_materi", false, {}, {"channelunsur9", "channelbg_sound_unsur9", "channelbg_sound_unsur"}},
+    {"unsur_intrinsik10", "btn_lanjut_unsur10", "buttonlanjutunsur10", "kaidah", false, {}, {"channelunsur10", "channelbg_sound_unsur10", "channelbg_sound_unsur"}},
+    {"unsur_intrinsik10", "btn_kembali_unsur10", "buttonkembaliunsur10", "unsur_intrinsik9", false, {}, {"channelunsur10", "channelbg_sound_unsur10"}},
+    {"unsur_intrinsik10", "btn_materi_unsur10", "buttonmateri_backunsur10", "menu_materi", false, {}, {"channelunsur10", "channelbg_sound_unsur10"}},
+    {"kaidah", "btn_lanjut_kaidah", "buttonlanjutkaidah", "kaidah2", false, {}, {"channelkaidah", "channelbg_sound_kaidah"}},
+    {"kaidah", "btn_kembali_kaidah", "buttonkembalikaidah", "menu_materi", false, {}, {"channelkaidah", "channelbg_sound_kaidah"}},
+    {"kaidah", "btn_materi_kaidah", "buttonmateri_kaidah", "menu_materi", false, {}, {"channelkaidah", "channelbg_sound_kaidah"}},
+    {"kaidah2", "btn_lanjut_kaidah2", "buttonlanjutkaidah2", "kaidah3", false, {}, {"channelbg_sound_kaidah2", "channelkaidah2"}},
+    {"kaidah2", "btn_kembali_kaidah2", "buttonkembalikaidah2", "kaidah", false, {}, {"channelkaidah2", "channelbg_sound_kaidah2"}},
+    {"kaidah2", "btn_materi_kaidah2", "buttonmateri_kaidah2", "menu_materi", false, {}, {"channelkaidah2", "channelbg_sound_kaidah2"}},
+    {"kaidah3", "btn_lanjut_kaidah3", "buttonlanjutkaidah3", "kaidah4", false, {}, {"channelbg_sound_kaidah3", "channelkaidah3"}},
+    {"kaidah3", "btn_kembali_kaidah3", "buttonkembalikaidah3", "kaidah2", false, {}, {"channelkaidah3", "channelbg_sound_kaidah3"}},
+    {"kaidah3", "btn_materi_kaidah3", "buttonmateri_kaidah3", "menu_materi", false, {}, {"channelkaidah3", "channelbg_sound_kaidah3", "channelbg_sound_kaidah"}},
+    {"kaidah4", "btn_lanjut_kaidah4", "buttonlanjutkaidah4", "1607", false, {}, {"channelkaidah4", "channelbg_sound_kaidah4"}},
+    {"kaidah4", "btn_kembali_kaidah4", "buttonkembalikaidah4", "kaidah3", false, {}, {"channelkaidah4", "channelbg_sound_kaidah4"}},
+    {"kaidah4", "btn_materi_kaidah4", "buttonmateri_kaidah4", "menu_materi", false, {}, {"channelkaidah4", "channelbg_sound_kaidah4"}},
+    {"1607", "btn_lanjut_kaidah5", "buttonlanjutkaidah5", "menu_materi", false, {}, {"channelkaidah5", "channelbg_sound_kaidah", "channelbg_sound_kaidah5"}},
+    {"1607", "btn_kembali_kaidah5", "buttonkembalikaidah5", "kaidah4", false, {}, {"channelkaidah5", "channelbg_sound_kaidah5"}},
+    {"1607", "btn_materi_kaidah5", "buttonmateri_kaidah5", "menu_materi", false, {}, {"channelkaidah5", "channelbg_sound_kaidah5", "channelbg_sound_kaidah"}},
 };
 // clang-format on
 
-// What one tap did, read from the trace.
-struct Tap {
-    Strings handlers;  // tap handlers run
-    std::string move;  // "goto X" / "play X"
-    int targetFrame = 0;
-    Strings before, after;  // stopch and call events outside the target's script, in order
-    Strings targetPlays;    // channels that the target's script played into
-};
-
-std::string stopName(const json& e) {
-    if (e["ev"] == "stopch") return e["ch"];
-    if (e["ev"] == "call") return e["name"];
-    return {};
-}
-
-Tap observeTap(const std::vector<json>& events) {
-    Tap t;
-    enum { Before, InMove, InScript, After } phase = Before;
-    for (const json& e : events) {
-        std::string ev = e["ev"];
-        if (ev == "handler" && e["input"] == "tap") t.handlers.push_back(e["name"]);
-        if (ev == "move") {
-            const json& target = e["target"];
-            t.move = std::string(e["kind"]) + " " +
-                     (target.is_string() ? target.get<std::string>() : target.dump());
-            phase = InMove;
-            continue;
-        }
-        if (phase == InMove && ev == "frame") {
-            t.targetFrame = e["n"];
-        } else if (phase == InMove && ev == "script" && e["n"] == t.targetFrame) {
-            phase = InScript;
-        } else if (phase == InScript && ev == "script_end" && e["n"] == t.targetFrame) {
-            phase = After;
-        } else if (phase == InScript && ev == "play") {
-            t.targetPlays.push_back(e["ch"]);
-        } else if (std::string n = stopName(e); !n.empty()) {
-            if (phase == Before) t.before.push_back(n);
-            if (phase == After) t.after.push_back(n);
-        }
-    }
-    return t;
-}
-
 class MaterialsButton : public ::testing::TestWithParam<ButtonCase> {};
 
-TEST_P(MaterialsButton, MovesAndStopsAsItsRowSays) {
-    const ButtonCase& c = GetParam();
-    auto s = session();
-    s->command(std::string("goto ") + c.screen);
-    ASSERT_TRUE(s->root().childByName(c.button)) << c.button << " is not on " << c.screen;
-    s->clearEvents();
-    s->command(std::string("tap ") + c.button);
-
-    Tap t = observeTap(s->events());
-    EXPECT_EQ(t.handlers, Strings{c.handler});
-    EXPECT_EQ(t.move, c.move);
-    EXPECT_EQ(join(t.before), c.before);
-    EXPECT_EQ(join(t.after), c.after) << "stops after the target's script has run";
-    // The target is on the screen, held or playing as the move says, and the stops after
-    // the move cut none of the sounds that its script has just started.
-    Strings move = split(c.move);
-    int expected =
-        std::isdigit(move[1][0]) ? std::stoi(move[1]) : s->root().timeline().frameOf(move[1]);
-    EXPECT_EQ(s->root().currentFrame(), expected);
-    EXPECT_EQ(t.targetFrame, expected);
-    EXPECT_EQ(s->root().isPlaying(), move[0] == "play");
-    for (const auto& ch : t.targetPlays) EXPECT_EQ(s->root().channels().state(ch), "playing") << ch;
-    EXPECT_TRUE(s->eventsOf("error").empty());
-}
+TEST_P(MaterialsButton, MovesAndStopsAsItsRowSays) { sectionrows::checkButton(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Materials, MaterialsButton, ::testing::ValuesIn(kButtons),
                          [](const auto& info) { return std::string(info.param.button); });

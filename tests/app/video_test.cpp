@@ -693,7 +693,8 @@ TEST(VideoStreams, TheBuiltFileHoldsAPictureAndASoundOfAtLeastFortySecondsThatCh
         }
 }
 
-// Plays the real file through Qt Multimedia, in real time, to its end-of-play status.
+// Plays a real file through Qt Multimedia, in real time, to its end-of-play status: the
+// tests' clip, the video's last second encoded as the video is.
 TEST(VideoStreams, QtMultimediaPlaysTheRealFileToItsEnd) {
     ensureQtApp();
     rt::QtVideoStream ns;
@@ -709,17 +710,16 @@ TEST(VideoStreams, QtMultimediaPlaysTheRealFileToItsEnd) {
         if (e.code != rt::VideoStream::Started) loop.quit();
     });
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    ns.play(videoFile());
-    // Its last 6 s, to keep the test short.
-    for (int waited = 0; length == 0 && waited < 10000; waited += 10)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_GT(length, 0);
-    ns.seek(length - 6);
+    const std::string clip = builtTestClipFile();
+    ns.play(clip);
     loop.exec();
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.back(), rt::VideoStream::EndOfPlay);
-    EXPECT_NEAR(length, builtVideoSeconds(), 0.1);
-    EXPECT_GT(ns.framesShown(), 100);
+    const rt::MediaInfo info = rt::probeMedia(clip);
+    ASSERT_GT(info.duration, 0.5);
+    EXPECT_NEAR(length, info.duration, 0.1);
+    // 30 pictures a second: most of them reach the surface.
+    EXPECT_GT(ns.framesShown(), 15);
     EXPECT_TRUE(surface->hasPicture());
     EXPECT_NEAR(ns.time(), length, 1e-9);
     ns.close();

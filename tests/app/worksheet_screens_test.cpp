@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/QtApp.h"
+#include "tests/app/SectionRows.h"
 #include "tests/worksheet/WorksheetSession.h"
 #include "tools/driver/Session.h"
 
 namespace {
 
 using nlohmann::json;
+using sectionrows::ButtonCase;
 
 std::unique_ptr<driver::Session> session() {
     ensureQtApp();
@@ -93,83 +95,27 @@ TEST(WorksheetScreens, BackOnLkpd2StopsOnlyItsNarrationAndLkpdStartsAnotherCopyO
     EXPECT_EQ(s->root().currentLabel(), "lkpd");
 }
 
-struct Row {
-    const char* screen;
-    const char* button;
-    const char* handler;
-    const char* target;
-    std::vector<std::string> before;
-    std::vector<std::string> after;
-};
-
-class ButtonRows : public ::testing::TestWithParam<Row> {};
+class ButtonRows : public ::testing::TestWithParam<ButtonCase> {};
 
 // Each button, reached along the chain so that every channel it names has been played:
 // its handler runs once, moves once, and stops its channels before and after the move.
-TEST_P(ButtonRows, MoveAndStopAroundTheTargetsScript) {
-    const Row& row = GetParam();
-    auto s = session();
-    s->command("goto lkpd");
-    if (std::string(row.screen) != "lkpd") s->command("tap btn_lanjut_lkpd");
-    if (std::string(row.screen) == "lkpd3") s->command("tap btn_lanjut_lkpd2");
-    ASSERT_EQ(s->root().currentLabel(), row.screen);
-    s->clearEvents();
-    s->command(std::string("tap ") + row.button);
-    auto runs = s->eventsOf("handler");
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0]["name"], row.handler);
-    auto moves = s->eventsOf("move");
-    ASSERT_EQ(moves.size(), 1u);
-    EXPECT_EQ(moves[0]["kind"], "goto");
-    EXPECT_EQ(moves[0]["target"], row.target);
-    EXPECT_EQ(s->root().currentLabel(), row.target);
-    std::vector<std::string> before, after;
-    int scripts = 0;  // the target's script lies between its "script" and "script_end"
-    for (auto& e : s->events()) {
-        std::string ev = e["ev"];
-        if ((ev == "script" || ev == "script_end") && !e.contains("clip")) ++scripts;
-        if (ev != "stopch" || !ourChannel(e)) continue;
-        if (scripts == 0) before.push_back(e["ch"]);
-        if (scripts == 2) after.push_back(e["ch"]);
-    }
-    EXPECT_EQ(before, row.before);
-    EXPECT_EQ(after, row.after);
-}
+TEST_P(ButtonRows, MoveAndStopAroundTheTargetsScript) { sectionrows::checkButton(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     WorksheetScreens, ButtonRows,
     ::testing::Values(
-        Row{"lkpd",
-            "btn_lkpd_menu",
-            "buttonlkpdmenu",
-            "inti",
-            {},
-            {"channellkpd", "channelbglkpd"}},
-        Row{"lkpd",
-            "btn_lanjut_lkpd",
-            "buttonlkpdlanjut",
-            "lkpd2",
-            {},
-            {"channellkpd", "channelbglkpd"}},
-        Row{"lkpd2",
-            "btn_lkpd_lkpd2",
-            "buttonlkpd2menu",
-            "inti",
-            {"channellkpd2", "channelbglkpd2"},
-            {}},
-        Row{"lkpd2",
-            "btn_lanjut_lkpd2",
-            "buttonlkpd2lanjut",
-            "lkpd3",
-            {"channellkpd2", "channelbglkpd2"},
-            {}},
-        Row{"lkpd2", "btn_kembali_lkpd2", "buttonlkpd2kembali", "lkpd", {"channellkpd2"}, {}},
-        Row{"lkpd3",
-            "btn_lkpd_lkpd3",
-            "buttonlkpd3menu",
-            "inti",
-            {"channelbglkpd", "channelbglkpd2", "channelbglkpd3"},
-            {}}),
+        ButtonCase{"lkpd", "btn_lkpd_menu", "buttonlkpdmenu", "inti", false, {},
+                   {"channellkpd", "channelbglkpd"}},
+        ButtonCase{"lkpd", "btn_lanjut_lkpd", "buttonlkpdlanjut", "lkpd2", false, {},
+                   {"channellkpd", "channelbglkpd"}},
+        ButtonCase{"lkpd2", "btn_lkpd_lkpd2", "buttonlkpd2menu", "inti", false,
+                   {"channellkpd2", "channelbglkpd2"}, {}, "goto lkpd; tap btn_lanjut_lkpd"},
+        ButtonCase{"lkpd2", "btn_lanjut_lkpd2", "buttonlkpd2lanjut", "lkpd3", false,
+                   {"channellkpd2", "channelbglkpd2"}, {}, "goto lkpd; tap btn_lanjut_lkpd"},
+        ButtonCase{"lkpd2", "btn_kembali_lkpd2", "buttonlkpd2kembali", "lkpd", false,
+                   {"channellkpd2"}, {}, "goto lkpd; tap btn_lanjut_lkpd"},
+        ButtonCase{"lkpd3", "btn_lkpd_lkpd3", "buttonlkpd3menu", "inti", false,
+                   {"channelbglkpd", "channelbglkpd2", "channelbglkpd3"}, {}, "goto lkpd; tap btn_lanjut_lkpd; tap btn_lanjut_lkpd2"}),
     [](const auto& info) { return std::string(info.param.button); });
 
 TEST(WorksheetScreens, TheClipComesBackWithTheGroupsTextsOnFrameOneWithoutItsCover) {

@@ -12,6 +12,7 @@
 #include "tests/QtApp.h"
 #include "tests/net/TestServer.h"
 #include "tools/driver/NetCommands.h"
+#include "tools/driver/Session.h"
 
 namespace nettest {
 
@@ -37,9 +38,17 @@ struct Reports {
 };
 
 // A suite's one test server, started before its first test and stopped after its last;
-// each test begins with the server's orders forgotten.
+// each test begins with the server's orders forgotten (a test that needs an empty store
+// too calls s_server->restartEmpty()).
 class WithTestServer : public ::testing::Test {
 protected:
+    // A session's options: the lesson talks to the suite's server and trusts its CA.
+    static driver::Session::Options sessionOptions() {
+        driver::Session::Options o;
+        o.settings = s_server->lessonSettings();
+        return o;
+    }
+
     static void SetUpTestSuite() {
         ensureQtApp();
         s_server = new TestServer();
@@ -52,6 +61,14 @@ protected:
 
     static inline TestServer* s_server = nullptr;
 };
+
+// A test's wall-clock bounds hold for a plain build; a build with the sanitizers checks
+// every memory access and may take up to ten times as long.
+#ifdef LESSON_SANITIZED
+inline constexpr double kWallClockScale = 10;
+#else
+inline constexpr double kWallClockScale = 1;
+#endif
 
 // Runs Qt's events until every request of `client` has ended (at most 20 s of wall-clock
 // time: a real peer on 127.0.0.1 answers in milliseconds).

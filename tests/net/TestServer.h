@@ -77,6 +77,12 @@ public:
         stop();
         start();
     }
+    // Starts again with a new, empty data folder of its own, on the same certificate.
+    void restartEmpty() {
+        stop();
+        m_options.dataDir = m_tmp.path().toStdString() + "/data" + std::to_string(++m_emptied);
+        start();
+    }
 
     int port() const { return m_port; }
     std::string base() const { return "https://127.0.0.1:" + std::to_string(m_port); }
@@ -129,4 +135,5 @@ private:
     QTemporaryDir m_tmp{};
     std::unique_ptr<QProcess> m_process{};
     int m_port = 0;
+    int m_emptied = 0;
 };

@@ -28,8 +28,7 @@ class DriverNet : public nettest::WithTestServer {
 protected:
     void SetUp() override {
         WithTestServer::SetUp();
-        driver::Session::Options o;
-        o.settings = s_server->lessonSettings();
+        driver::Session::Options o = sessionOptions();
         m_session = std::make_unique<driver::Session>(o);
     }
 

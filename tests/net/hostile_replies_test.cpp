@@ -139,8 +139,7 @@ class HostileReplies : public nettest::WithTestServer {
 protected:
     void SetUp() override {
         WithTestServer::SetUp();
-        driver::Session::Options o;
-        o.settings = s_server->lessonSettings();
+        driver::Session::Options o = sessionOptions();
         o.out = &m_trace;
         m_w = std::make_unique<wstest::Worksheet>(o, false);
     }
@@ -341,7 +340,7 @@ TEST_P(Hostile, EndsInItsPopupOrABoundedTextWithinASecond) {
         s().command("tap kembaliBtn");
         EXPECT_EQ(m_w->clip().currentFrame(), t.endpoint == Endpoint::Detail && c.readable ? 2 : 1);
     }
-    EXPECT_LT(ms, 1000) << "from the reply to its popup or text";
+    EXPECT_LT(ms, 1000 * nettest::kWallClockScale) << "from the reply to its popup or text";
     EXPECT_TRUE(m_stamps.allJson);
     EXPECT_FALSE(s().runtime().closing());
 }

@@ -158,7 +158,8 @@ TEST_P(HttpErrorStatus, StillGivesTheBodyAfterTheStatus) {
     EXPECT_EQ(rep.text, body);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, HttpErrorStatus, ::testing::Values(400, 403, 404, 500, 503));
+INSTANTIATE_TEST_SUITE_P(Statuses, HttpErrorStatus, ::testing::Values(400, 403, 404, 500, 503),
+                         [](const auto& info) { return "Status" + std::to_string(info.param); });
 
 TEST_F(Http, TheServersOwnRefusalOfBadInputComesWithItsStatusAndBody) {
     rt::Form fields = pupil("Ani");

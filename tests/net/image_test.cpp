@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QtEndian>
 
@@ -70,13 +69,15 @@ TEST(DecodeImage, RefusesPicturesLargerThanTheLimitBeforeDecodingThem) {
     } cases[] = {{100000, 100000, true}, {8193, 8192, true},   {16384, 4097, true},
                  {8192, 8192, false},    {16384, 4096, false}, {64, 48, false}};
     for (auto& c : cases) {
-        QElapsedTimer wall;
-        wall.start();
         rt::DecodedImage d = rt::decodeImage(QByteArray::fromStdString(pngClaiming(c.w, c.h)));
         bool refusedForSize = !d.image && d.error.find("too large") != std::string::npos;
         EXPECT_EQ(refusedForSize, c.tooLarge) << c.w << " x " << c.h << ": " << d.error;
         if (c.tooLarge) {
-            EXPECT_LT(wall.elapsed(), 500) << "decoded before refusing";
+            // Refused on the header's size alone: no picture, and the reason names the
+            // size the header claims, not a failure of decoding.
+            EXPECT_EQ(d.image, nullptr);
+            EXPECT_EQ(d.error, "picture too large: " + std::to_string(c.w) + " x " +
+                                   std::to_string(c.h) + " pixels (at most 67108864)");
         }
     }
 }

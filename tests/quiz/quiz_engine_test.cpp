@@ -40,6 +40,7 @@ std::string order(const std::vector<SoalPtr>& rows) {
 }
 
 struct RowCase {
+    const char* name;
     RowShuffle kind;
     std::vector<double> draws;
     const char* expected;
@@ -65,13 +66,16 @@ INSTANTIATE_TEST_SUITE_P(
     Quiz, RowShuffles,
     ::testing::Values(
         // Fisher-Yates: i = 3, 2, 1, each with j = floor(r (i + 1)).
-        RowCase{RowShuffle::FisherYates, {0, 0, 0}, "BCDA", 3},
-        RowCase{RowShuffle::FisherYates, {0.99, 0.99, 0.99}, "ABCD", 3},
-        RowCase{RowShuffle::FisherYates, {0.5, 0.5, 0.5}, "ADBC", 3},
+        RowCase{"FisherYatesDrawingZero", RowShuffle::FisherYates, {0, 0, 0}, "BCDA", 3},
+        RowCase{"FisherYatesDrawingHigh", RowShuffle::FisherYates, {0.99, 0.99, 0.99}, "ABCD", 3},
+        RowCase{"FisherYatesDrawingHalf", RowShuffle::FisherYates, {0.5, 0.5, 0.5}, "ADBC", 3},
         // The diagnostic quiz: i = 0 .. 3, each with j = floor(r 4) over the whole list.
-        RowCase{RowShuffle::SwapWithWholeList, {0.99, 0.99, 0.99, 0.99}, "DABC", 4},
-        RowCase{RowShuffle::SwapWithWholeList, {0, 0, 0, 0}, "DABC", 4},
-        RowCase{RowShuffle::SwapWithWholeList, {0.5, 0.25, 0.75, 0}, "ABDC", 4}));
+        RowCase{"WholeListDrawingHigh", RowShuffle::SwapWithWholeList, {0.99, 0.99, 0.99, 0.99},
+                "DABC", 4},
+        RowCase{"WholeListDrawingZero", RowShuffle::SwapWithWholeList, {0, 0, 0, 0}, "DABC", 4},
+        RowCase{"WholeListDrawingMixed", RowShuffle::SwapWithWholeList, {0.5, 0.25, 0.75, 0},
+                "ABDC", 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Quiz, OptionsAreShuffledFromTheLastDown) {
     std::vector<std::string> options = {"R", "W1", "W2", "W3", "W4"};

@@ -47,8 +47,7 @@ protected:
     // A session whose build-time base address is `base`, trusting the test server's CA.
     void open(const std::string& base = {}) {
         ensureQtApp();
-        driver::Session::Options o;
-        o.settings = s_server->lessonSettings();
+        driver::Session::Options o = sessionOptions();
         if (!base.empty()) o.settings.serverBase = base;
         m_s = std::make_unique<driver::Session>(o);
     }

@@ -27,31 +27,26 @@ std::string png(int w, int h, QImage::Format format = QImage::Format_RGB32) {
     return bytes.toStdString();
 }
 
-class GalleryServer : public ::testing::Test {
+class GalleryServer : public nettest::WithTestServer {
 protected:
-    // One CA and certificate for the suite; each test has a server with no stories yet.
+    // The suite's server, with no stories yet at each test, and another server on the
+    // same certificate (one that redirects may point to).
     static void SetUpTestSuite() {
-        ensureQtApp();
-        s_certs = new TestServer();
+        WithTestServer::SetUpTestSuite();
+        TestServerOptions so;
+        so.certDir = s_server->certDir();
+        s_other = new TestServer(so);
     }
     static void TearDownTestSuite() {
-        delete s_certs;
-        s_certs = nullptr;
+        delete s_other;
+        s_other = nullptr;
+        WithTestServer::TearDownTestSuite();
     }
     void SetUp() override {
-        TestServerOptions so;
-        so.certDir = s_certs->certDir();
-        m_server = std::make_unique<TestServer>(so);
-        s_server = m_server.get();
-        driver::Session::Options o;
-        o.settings = s_server->lessonSettings();
-        h = std::make_unique<WorksheetHarness>(o, true);
+        s_server->restartEmpty();
+        h = std::make_unique<WorksheetHarness>(sessionOptions(), true);
     }
-    void TearDown() override {
-        h.reset();
-        m_server.reset();
-        s_server = nullptr;
-    }
+    void TearDown() override { h.reset(); }
 
     // Saves a story on the server as the compose form does: the cover first, then the
     // story naming the cover's stored name (none: no cover). Returns the stored name.
@@ -92,10 +87,8 @@ protected:
                                      : nullptr;
     }
 
-    std::unique_ptr<TestServer> m_server;
     std::unique_ptr<WorksheetHarness> h;
-    static inline TestServer* s_certs = nullptr;
-    static inline TestServer* s_server = nullptr;
+    static inline TestServer* s_other = nullptr;
 };
 
 TEST_F(GalleryServer, SavedStoriesShowAsCardsWithTheirCoversAndOpenInTheDetail) {
@@ -251,9 +244,9 @@ class GalleryRedirect : public GalleryServer, public ::testing::WithParamInterfa
 TEST_P(GalleryRedirect, IsFollowedOnlyWhereTheRequestMayGo) {
     const Redirect& c = GetParam();
     std::string cover = save("Sungai Jernih", png(80, 60));
-    s_certs->reset();
+    s_other->reset();
     const std::string target = c.target == "COVER" ? kCovers + cover : c.target;
-    const std::string location = c.toTheOtherServer ? s_certs->url(target) : s_server->url(target);
+    const std::string location = c.toTheOtherServer ? s_other->url(target) : s_server->url(target);
     auto redirect = [&] {
         s_server->next({{"path", c.ofTheList ? kList : kCovers + cover},
                         {"status", 302},
@@ -289,7 +282,7 @@ TEST_P(GalleryRedirect, IsFollowedOnlyWhereTheRequestMayGo) {
         for (const char* failed : {"Gagal mengambil", "Cover gagal", "Cover detail gagal"})
             EXPECT_FALSE(h->logged(failed)) << failed;
     }
-    EXPECT_EQ(s_certs->counts(), json::object());
+    EXPECT_EQ(s_other->counts(), json::object());
     if (!arrives && !c.toTheOtherServer) {
         EXPECT_EQ(s_server->count(target), 0);
     }

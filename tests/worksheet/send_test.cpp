@@ -43,8 +43,7 @@ class Send : public nettest::WithTestServer {
 protected:
     void SetUp() override {
         WithTestServer::SetUp();
-        driver::Session::Options o;
-        o.settings = s_server->lessonSettings();
+        driver::Session::Options o = sessionOptions();
         w = std::make_unique<Worksheet>(o, atWorksheet());
     }
     virtual bool atWorksheet() const { return true; }
