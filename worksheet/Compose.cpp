@@ -2,7 +2,6 @@
 
 #include "platform/core/WhiteSpace.h"
 #include "platform/display/Widgets.h"
-#include "platform/runtime/Runtime.h"
 #include "worksheet/McLkpd.h"
 
 namespace worksheet {
@@ -57,8 +56,8 @@ void Compose::frameScript() {
     uploadURL = m_clip.API_BASE + "upload_cover.php";
     saveURL = m_clip.API_BASE + "save_cerita.php";
     m_clip.dataDetail.reset();
-    fileRef = std::make_shared<rt::FileReference>();
-    cameraRoll = std::make_shared<rt::GalleryPicker>();
+    fileRef = std::make_shared<rt::FileReference>(m_clip.player());
+    cameraRoll = std::make_shared<rt::GalleryPicker>(m_clip.player());
     coverFileName.clear();
     m_clip.popupKirimMode.clear();
     m_clip.sedangKirim = false;
@@ -104,7 +103,7 @@ void Compose::bukaGaleri(rt::Event&) {
 }
 
 void Compose::bukaWebsite(rt::Event&) {
-    if (auto* r = rt::Runtime::current()) r->openUrl(m_clip.settings().serverBase + "/#galeri");
+    if (auto* r = m_clip.context()) r->openUrl(m_clip.settings().serverBase + "/#galeri");
 }
 
 void Compose::cleanupFrame1() {

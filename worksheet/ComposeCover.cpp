@@ -15,7 +15,7 @@ constexpr double kBoxH = 200;
 
 void Compose::pilihCover(rt::Event&) {
     if (m_clip.sedangKirim) return;
-    if (rt::GalleryPicker::supported()) {
+    if (rt::GalleryPicker::supported(m_clip.player())) {
         bindOnce(*cameraRoll, rt::galleryev::select, "coverDipilihDariGaleri",
                  &Compose::coverDipilihDariGaleri);
         bindOnce(*cameraRoll, rt::galleryev::error, "coverGaleriError", &Compose::coverGaleriError);
@@ -110,7 +110,7 @@ void Compose::tampilPreview(rt::Event&) {
     fileRef->unbind(rt::fileev::complete, "tampilPreview");
     fileRef->unbind(rt::fileev::readError, "bacaFileError");
     dropDecoder();
-    m_decoder = std::make_shared<rt::ImageDecoder>();
+    m_decoder = std::make_shared<rt::ImageDecoder>(m_clip.player());
     bindOnce(*m_decoder, rt::decoderev::complete, "previewReady", &Compose::previewReady);
     bindOnce(*m_decoder, rt::decoderev::ioError, "previewError", &Compose::previewError);
     try {
@@ -168,7 +168,7 @@ void Compose::forgetCover() {
         fileRef->unbind(rt::fileev::complete, "tampilPreview");
         fileRef->unbind(rt::fileev::readError, "bacaFileError");
     }
-    fileRef = std::make_shared<rt::FileReference>();
+    fileRef = std::make_shared<rt::FileReference>(m_clip.player());
 }
 
 void Compose::coverFailure(const std::string& title, const std::string& message) {

@@ -6,7 +6,6 @@
 #include "platform/display/Widgets.h"
 #include "platform/net/Http.h"
 #include "platform/net/Json.h"
-#include "platform/runtime/Runtime.h"
 #include "worksheet/Compose.h"
 #include "worksheet/McLkpd.h"
 
@@ -191,8 +190,8 @@ void Compose::unbindUpload(rt::FileReference* ref) {
     ref->unbind(rt::fileev::uploadError, "uploadError");
 }
 
-rt::HttpClient& Compose::client() {
-    auto* r = rt::Runtime::current();
+rt::HttpClient& Compose::client() const {
+    auto* r = m_clip.context();
     if (!r || !r->net()) throw std::runtime_error("no connection to the server is available");
     return *r->net();
 }

@@ -7,7 +7,6 @@
 
 #include "platform/display/Drag.h"
 #include "platform/display/Widgets.h"
-#include "platform/runtime/Runtime.h"
 #include "worksheet/GalleryNet.h"
 #include "worksheet/GalleryStory.h"
 #include "worksheet/McLkpd.h"
@@ -18,8 +17,8 @@ namespace {
 constexpr double kCoverBox = 130;  // px, the cover box's side
 constexpr int kCoverKeep = 260;    // px kept of a larger cover's longer side: twice the box
 
-rt::Stage* currentStage() {
-    auto* r = rt::Runtime::current();
+rt::Stage* currentStage(const McLkpd& clip) {
+    auto* r = clip.context();
     return r ? &r->stage() : nullptr;
 }
 
@@ -31,8 +30,9 @@ void emptyOut(rt::DisplayObject* o) {
 
 Detail::~Detail() {
     // The stage outlives the clip: its handler must not reach a view that is gone.
-    if (auto* s = currentStage()) s->unbind(rt::ev::up, "stopScroll");
-    if (auto* t = thumb(); t && rt::Drag::dragged() == t) rt::Drag::stop();
+    if (auto* s = currentStage(m_clip)) s->unbind(rt::ev::up, "stopScroll");
+    if (auto* r = m_clip.context(); r && thumb() && r->drag().dragged() == thumb())
+        r->drag().stop();
 }
 
 rt::TextField* Detail::story() const {
@@ -93,7 +93,7 @@ void Detail::loadCoverDetail() {
     }
     m_clip.log("DETAIL COVER: " + cover.url);
     emptyOut(coverBox());
-    coverLoaderDetail = net::newImageLoader();
+    coverLoaderDetail = net::newImageLoader(m_clip.context());
     coverLoaderDetail->bind(net::kComplete, "coverDetailLoaded",
                             [this](rt::Event& e) { coverDetailLoaded(e); });
     coverLoaderDetail->bind(net::kIoError, "coverDetailsError",
@@ -158,14 +158,14 @@ void Detail::setupScroll() {
     bar->visible = true;
     knob->bind(rt::ev::down, "startScroll", [this](rt::Event& e) { startScroll(e); });
     text->bind(rt::ev::wheel, "wheelScroll", [this](rt::Event& e) { wheelScroll(e); });
-    if (auto* s = currentStage())
+    if (auto* s = currentStage(m_clip))
         s->bind(rt::ev::up, "stopScroll", [this](rt::Event& e) { stopScroll(e); });
 }
 
 void Detail::startScroll(rt::Event&) {
     auto* knob = thumb();
     if (!knob) return;
-    rt::Drag::start(*knob, rt::Rect::of(knob->x, 0, 0, std::max(0.0, scrollArea)));
+    m_clip.player().drag().start(*knob, rt::Rect::of(knob->x, 0, 0, std::max(0.0, scrollArea)));
     m_clip.bind(rt::ev::tick, "updateScroll", [this](rt::Event& e) { updateScroll(e); });
 }
 
@@ -179,7 +179,8 @@ void Detail::updateScroll(rt::Event&) {
 }
 
 void Detail::stopScroll(rt::Event&) {
-    if (auto* knob = thumb(); knob && rt::Drag::dragged() == knob) rt::Drag::stop();
+    if (auto* knob = thumb(); knob && m_clip.player().drag().dragged() == knob)
+        m_clip.player().drag().stop();
     m_clip.unbind(rt::ev::tick, "updateScroll");
 }
 
@@ -205,11 +206,11 @@ void Detail::kembaliGaleri(rt::Event&) {
 void Detail::cleanupDetail() {
     if (auto* back = m_clip.obj("kembaliBtn")) back->unbind(rt::ev::tap, "kembaliGaleri");
     if (auto* knob = thumb()) {
-        if (rt::Drag::dragged() == knob) rt::Drag::stop();
+        if (m_clip.player().drag().dragged() == knob) m_clip.player().drag().stop();
         knob->unbind(rt::ev::down, "startScroll");
     }
     if (auto* text = story()) text->unbind(rt::ev::wheel, "wheelScroll");
-    if (auto* s = currentStage()) s->unbind(rt::ev::up, "stopScroll");
+    if (auto* s = currentStage(m_clip)) s->unbind(rt::ev::up, "stopScroll");
     m_clip.unbind(rt::ev::tick, "updateScroll");
     if (coverLoaderDetail) {
         unbindCoverLoader();

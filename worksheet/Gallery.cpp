@@ -8,7 +8,6 @@
 
 #include "platform/assets/Library.h"
 #include "platform/display/Widgets.h"
-#include "platform/runtime/Runtime.h"
 #include "worksheet/GalleryNet.h"
 #include "worksheet/GalleryStory.h"
 #include "worksheet/McLkpd.h"
@@ -32,8 +31,8 @@ constexpr int kCoversAtOnce = 4;  // cover loads under way at most
 constexpr int kNearPages = 2;     // pages either side of the one on show that hold their
                                   // covers as shown
 
-rt::Stage* currentStage() {
-    auto* r = rt::Runtime::current();
+rt::Stage* currentStage(const McLkpd& clip) {
+    auto* r = clip.context();
     return r ? &r->stage() : nullptr;
 }
 
@@ -45,7 +44,7 @@ void setText(rt::DisplayObject* card, const char* field, const std::string& text
 
 Gallery::~Gallery() {
     // The stage outlives the clip: its handlers must not reach a gallery that is gone.
-    if (auto* s = currentStage()) {
+    if (auto* s = currentStage(m_clip)) {
         s->unbind(rt::ev::up, "dragStop");
         s->unbind(rt::ev::move, "dragging");
     }
@@ -113,7 +112,7 @@ void Gallery::startGallery() {
         c->unbind(rt::ev::down, "dragStart");
         c->bind(rt::ev::down, "dragStart", [this](rt::Event& e) { dragStart(e); });
     }
-    if (auto* s = currentStage()) {
+    if (auto* s = currentStage(m_clip)) {
         s->unbind(rt::ev::up, "dragStop");
         s->bind(rt::ev::up, "dragStop", [this](rt::Event& e) { dragStop(e); });
     }
@@ -146,7 +145,7 @@ void Gallery::loadCerita() {
     // list like any other.
     ceritaLoader->bind(net::kSecurityError, "dataLoadError",
                        [this](rt::Event& e) { dataLoadError(e); });
-    std::string error = net::start(ceritaLoader);
+    std::string error = net::start(m_clip.context(), ceritaLoader);
     if (!error.empty()) m_clip.log("Gagal mengambil data cerita: " + error);
 }
 
@@ -188,7 +187,7 @@ void Gallery::dataLoadError(rt::Event& e) {
 // ---- cards ---------------------------------------------------------------------------
 
 void Gallery::buatCard(json story, int i) {
-    auto* lib = rt::Runtime::current() ? rt::Runtime::current()->library() : nullptr;
+    auto* lib = m_clip.context() ? m_clip.context()->library() : nullptr;
     auto* into = container();
     if (!lib || !into) return;
     auto card = lib->make("mcCard");
@@ -325,7 +324,7 @@ void Gallery::pumpCovers() {
 void Gallery::startCover(int i) {
     Card& entry = m_cards[i];
     entry.loading = wantedCover(i);
-    entry.loader = net::newImageLoader();
+    entry.loader = net::newImageLoader(m_clip.context());
     entry.loader->bind(net::kIoError, "coverError", [this](rt::Event& e) { coverError(e); });
     entry.loader->bind(net::kComplete, "coverLoaded", [this](rt::Event& e) { coverLoaded(e); });
     m_loading[entry.loader.get()] = i;
@@ -365,7 +364,7 @@ void Gallery::recentre(int page) {
 // ---- dots ----------------------------------------------------------------------------
 
 void Gallery::buatDot(int n) {
-    auto* lib = rt::Runtime::current() ? rt::Runtime::current()->library() : nullptr;
+    auto* lib = m_clip.context() ? m_clip.context()->library() : nullptr;
     auto* into = dots();
     if (!lib || !into) return;
     while (into->numChildren() > 0) into->removeChild(into->children().back().get());
@@ -390,7 +389,7 @@ void Gallery::updateDot(int p) {
 void Gallery::dragStart(rt::Event& e) {
     m_swiped = false;
     auto* c = container();
-    auto* s = currentStage();
+    auto* s = currentStage(m_clip);
     if (!m_clip.onStage() || !c || !s) return;
     startX = m_clip.globalToLocal({e.stageX, e.stageY}).x;
     containerX = c->x;
@@ -406,7 +405,7 @@ void Gallery::dragging(rt::Event& e) {
 }
 
 void Gallery::dragStop(rt::Event&) {
-    if (auto* s = currentStage()) s->unbind(rt::ev::move, "dragging");
+    if (auto* s = currentStage(m_clip)) s->unbind(rt::ev::move, "dragging");
     if (!m_dragging) return;
     m_dragging = false;
     auto* c = container();
@@ -501,7 +500,7 @@ void Gallery::clearCards() {
 }
 
 void Gallery::removeSwipe() {
-    if (auto* s = currentStage()) {
+    if (auto* s = currentStage(m_clip)) {
         s->unbind(rt::ev::up, "dragStop");
         s->unbind(rt::ev::move, "dragging");
     }

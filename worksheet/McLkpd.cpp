@@ -1,7 +1,8 @@
 #include "worksheet/McLkpd.h"
 
+#include <stdexcept>
+
 #include "platform/assets/Library.h"
-#include "platform/runtime/Runtime.h"
 #include "worksheet/Compose.h"
 #include "worksheet/Detail.h"
 #include "worksheet/Gallery.h"
@@ -32,14 +33,20 @@ McLkpd::McLkpd(lesson::Settings settings) : m_settings(std::move(settings)) {
 
 McLkpd::~McLkpd() = default;
 
+rt::Context& McLkpd::player() const {
+    auto* ctx = context();
+    if (!ctx) throw std::logic_error("the worksheet runs in no player");
+    return *ctx;
+}
+
 void McLkpd::log(const std::string& line) {
-    if (auto* r = rt::Runtime::current()) r->log(line);
+    if (auto* r = context()) r->log(line);
 }
 
 void McLkpd::tampilPopupKirim(const std::string& title, const std::string& message,
                               const std::string& mode) {
     hapusPopupKirim();
-    auto* r = rt::Runtime::current();
+    auto* r = context();
     if (!r || !r->library()) return;
     popupKirimMode = mode;
     auto popup = r->library()->make("popup_kirim");
@@ -111,7 +118,7 @@ void McLkpd::shownAgain() {
         m_compose->shownAgain();
         // A popup shown while the clip was off the stage stands at the clip's origin: it
         // goes to the middle of the stage the clip is shown on now.
-        if (auto* r = rt::Runtime::current()) centrePopupKirim(&r->stage());
+        if (auto* r = context()) centrePopupKirim(&r->stage());
         return;
     }
     changeFrame(1);

@@ -1,14 +1,15 @@
 #include "platform/kit/LearningKit.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/assets/Library.h"
 #include "platform/display/Widgets.h"
-#include "platform/runtime/Runtime.h"
 
 namespace rt {
 
-LearningKit::LearningKit() {
+LearningKit::LearningKit(Context* ctx) {
+    if (ctx) m_ctx = ctx->handle();
     mouseEnabled = false;
     mouseChildren = false;
 }
@@ -26,7 +27,7 @@ void LearningKit::connect(const std::string& appCode) {
     // The kit keeps its database to itself; the app neither waits for nor hears of it.
     m_connectRequested = !appCode.empty();
     m_appCode = appCode;
-    if (auto* r = Runtime::current()) r->trace({{"ev", "kit"}, {"op", "connect"}});
+    if (auto* r = Context::of(m_ctx)) r->trace({{"ev", "kit"}, {"op", "connect"}});
 }
 
 void LearningKit::registerButton(DisplayObject& root, const std::string& instanceName,
@@ -43,7 +44,7 @@ void LearningKit::registerButton(DisplayObject& root, const std::string& instanc
 
 void LearningKit::showConfirmClose(const std::string& clipName, const std::string& title,
                                    const std::string& message) {
-    auto* r = Runtime::current();
+    Context* r = Context::of(m_ctx);
     if (!r || m_popup || !r->library()) return;
     m_popup = r->library()->make(clipName);
     auto& popup = *m_popup;
@@ -99,7 +100,7 @@ void LearningKit::animate() {
         if (!closing) return;
         auto gone = std::move(kit->m_popup);
         gone->removeFromParent();
-        if (auto* r = Runtime::current()) r->quit();
+        if (auto* r = Context::of(kit->m_ctx)) r->quit();
     });
 }
 

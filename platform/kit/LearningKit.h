@@ -10,10 +10,12 @@ namespace rt {
 
 // The learning-media kit placed on the root: it connects to its own online database with
 // the app's application code, takes taps on buttons registered with it, and shows its
-// confirm-and-close popup. It draws nothing of its own.
+// confirm-and-close popup. It draws nothing of its own. It works in the player `ctx`
+// (its trace, its library and stage; closing it); with none, it only keeps what it is
+// handed.
 class LearningKit : public Sprite {
 public:
-    LearningKit();
+    explicit LearningKit(Context* ctx);
 
     // Hands over the application code; returns at once and reports nothing back.
     void connect(const std::string& appCode);
@@ -42,6 +44,7 @@ private:
     void dismiss();
     void animate();
     std::weak_ptr<LearningKit> weakKit();
+    std::weak_ptr<Context*> m_ctx;
     bool m_ready = false;
     bool m_connectRequested = false;
     std::string m_appCode;

@@ -56,12 +56,11 @@ void ImageLoader::load(const std::string& url) {
         std::weak_ptr<int> held = ticket;
         // The request is done with; the loader waits for the picture.
         m_request.reset();
-        decodepool::decode(QByteArray::fromStdString(e.text), m_fit,
-                           [this, held](DecodedImage d) {
-                               // A loader that is gone or loads anew meanwhile takes nothing.
-                               if (held.expired()) return;
-                               decoded(std::move(d));
-                           });
+        m_decoder.decode(QByteArray::fromStdString(e.text), m_fit, [this, held](DecodedImage d) {
+            // A loader that is gone or loads anew meanwhile takes nothing.
+            if (held.expired()) return;
+            decoded(std::move(d));
+        });
     });
     request->bind(ev::ioError, "imageIoError", [this](Event& e) { failed(e.text); });
     request->bind(ev::securityError, "imageSecurityError", [this](Event& e) { failed(e.text); });

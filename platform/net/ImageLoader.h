@@ -24,6 +24,8 @@ inline constexpr int kMaxImageMegabytes = 256;
 // What a picture is decoded to: a picture larger than `box` either way is decoded scaled
 // down to it, keeping its aspect (fitted inside the box) or not (to the box's size); a
 // smaller one keeps its size. An empty box: at most kMaxDecodedSide on the longer side.
+class DecodePool;
+
 struct DecodeFit {
     QSize box{};
     Qt::AspectRatioMode mode = Qt::KeepAspectRatio;
@@ -41,11 +43,11 @@ DecodedImage decodeImage(const QByteArray& bytes, DecodeFit fit = {});
 // Loads a picture from a web address: "complete" (Event::data holds a
 // std::shared_ptr<const QImage>) or "ioError" (Event::text: why; also for an HTTP
 // error status, a refused connection or bytes that are not a picture). The bytes are
-// decoded on a worker thread (platform/net/DecodePool.h); the report comes on the main
-// thread once the picture is ready.
+// decoded on a worker thread of `decoder` (platform/net/DecodePool.h), which the loaders
+// of a player share; the report comes on the main thread once the picture is ready.
 class ImageLoader : public EventDispatcher {
 public:
-    explicit ImageLoader(HttpClient& client) : m_client(client) {}
+    ImageLoader(HttpClient& client, DecodePool& decoder) : m_client(client), m_decoder(decoder) {}
 
     // Starts a load; one under way is forgotten. Throws as HttpClient::start does.
     void load(const std::string& url);
@@ -63,6 +65,7 @@ private:
     void failed(const std::string& text);
 
     HttpClient& m_client;
+    DecodePool& m_decoder;
     std::shared_ptr<HttpRequest> m_request{};
     std::shared_ptr<const QImage> m_image{};
     std::string m_url{};

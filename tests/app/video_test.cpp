@@ -17,7 +17,7 @@
 #include "app/media/VideoPlayer.h"
 #include "platform/render/Renderer.h"
 #include "platform/video/MediaProbe.h"
-#include "platform/video/VirtualVideoStream.h"
+#include "platform/headless/VirtualVideoStream.h"
 #include "platform/video/qt/QtVideoStream.h"
 #include "tests/BuiltMedia.h"
 #include "tests/QtApp.h"

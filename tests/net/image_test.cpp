@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QtEndian>
 
+#include "platform/net/DecodePool.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/Json.h"
 #include "platform/net/CurlHttpClient.h"
@@ -160,7 +161,7 @@ protected:
 
     Outcome load(const std::string& url) {
         Outcome out;
-        auto loader = std::make_shared<rt::ImageLoader>(m_client);
+        auto loader = std::make_shared<rt::ImageLoader>(m_client, m_pictures);
         loader->bind(rt::ev::complete, "done", [&](rt::Event& e) {
             out.kind = "complete";
             out.image = std::any_cast<std::shared_ptr<const QImage>>(e.data);
@@ -170,11 +171,12 @@ protected:
             out.text = e.text;
         });
         loader->load(url);
-        settle(m_client);
+        settle(m_client, &m_pictures);
         return out;
     }
 
     rt::CurlHttpClient m_client{{s_server->caFile()}};
+    rt::DecodePool m_pictures;
 };
 
 TEST_F(Images, ALoaderGivesTheDecodedPicture) {
@@ -210,11 +212,11 @@ TEST_F(Images, ALoaderThatIsGoneWhenItsPictureArrivesIsLeftAlone) {
     std::string name = upload(pngOf(64, 48));
     s_server->next({{"path", kCovers + name}, {"delayMs", 200}});
     int calls = 0;
-    auto loader = std::make_shared<rt::ImageLoader>(m_client);
+    auto loader = std::make_shared<rt::ImageLoader>(m_client, m_pictures);
     loader->bind(rt::ev::complete, "count", [&](rt::Event&) { ++calls; });
     loader->load(s_server->url(kCovers + name));
     loader.reset();
-    settle(m_client);
+    settle(m_client, &m_pictures);
     EXPECT_EQ(calls, 0);
 }
 

@@ -1,23 +1,22 @@
-#include "platform/video/VirtualVideoStream.h"
+#include "platform/headless/VirtualVideoStream.h"
 
 #include <algorithm>
 
-#include "platform/runtime/Runtime.h"
 #include "platform/video/MediaProbe.h"
 
 namespace rt {
 
-VirtualVideoStream::VirtualVideoStream(Runtime& runtime, double metadataDelayMs)
-    : m_runtime(runtime), m_metadataDelayMs(metadataDelayMs) {}
+VirtualVideoStream::VirtualVideoStream(Context& ctx, double metadataDelayMs)
+    : m_ctx(ctx), m_metadataDelayMs(metadataDelayMs) {}
 
 VirtualVideoStream::~VirtualVideoStream() {
     cancelEnd();
-    if (m_notice) m_runtime.scheduler().cancel(m_notice);
+    if (m_notice) m_ctx.scheduler().cancel(m_notice);
 }
 
 double VirtualVideoStream::time() const {
     double t = m_base;
-    if (m_running) t += static_cast<double>(m_runtime.nowUs() - m_baseUs) / 1e6;
+    if (m_running) t += static_cast<double>(m_ctx.nowUs() - m_baseUs) / 1e6;
     return m_knowsLength ? std::min(t, m_length) : t;
 }
 
@@ -26,14 +25,14 @@ void VirtualVideoStream::play(const std::string& file) {
     cancelEnd();
     m_file = file;
     m_base = 0;
-    m_baseUs = m_runtime.nowUs();
+    m_baseUs = m_ctx.nowUs();
     m_ended = false;
     m_knowsLength = false;
     MediaInfo info = probeMedia(file);
     m_running = info.playable;
-    if (m_notice) m_runtime.scheduler().cancel(m_notice);
-    m_notice = m_runtime.scheduler().at(
-        m_runtime.nowUs() + static_cast<int64_t>(m_metadataDelayMs * 1000), [this, info] {
+    if (m_notice) m_ctx.scheduler().cancel(m_notice);
+    m_notice = m_ctx.scheduler().at(
+        m_ctx.nowUs() + static_cast<int64_t>(m_metadataDelayMs * 1000), [this, info] {
             m_notice = 0;
             if (m_closed) return;
             if (!info.playable) {
@@ -47,7 +46,7 @@ void VirtualVideoStream::play(const std::string& file) {
             m_length = info.duration;
             m_knowsLength = true;
             m_base = std::min(now, m_length);
-            m_baseUs = m_runtime.nowUs();
+            m_baseUs = m_ctx.nowUs();
             if (onMetaData) onMetaData(m_length);
             if (!m_closed) scheduleEnd();
         });
@@ -62,7 +61,7 @@ void VirtualVideoStream::pause() {
 
 void VirtualVideoStream::resume() {
     if (m_closed || m_running || m_file.empty() || m_ended) return;
-    m_baseUs = m_runtime.nowUs();
+    m_baseUs = m_ctx.nowUs();
     m_running = true;
     scheduleEnd();
 }
@@ -71,7 +70,7 @@ void VirtualVideoStream::seek(double seconds) {
     if (m_closed || m_file.empty() || m_ended) return;
     m_base = std::max(0.0, seconds);
     if (m_knowsLength) m_base = std::min(m_base, m_length);
-    m_baseUs = m_runtime.nowUs();
+    m_baseUs = m_ctx.nowUs();
     scheduleEnd();
 }
 
@@ -86,7 +85,7 @@ void VirtualVideoStream::close() {
     m_running = false;
     m_closed = true;
     cancelEnd();
-    if (m_notice) m_runtime.scheduler().cancel(m_notice);
+    if (m_notice) m_ctx.scheduler().cancel(m_notice);
     m_notice = 0;
 }
 
@@ -94,7 +93,7 @@ void VirtualVideoStream::scheduleEnd() {
     cancelEnd();
     if (!m_running || !m_knowsLength) return;
     double left = std::max(0.0, m_length - m_base);
-    m_end = m_runtime.scheduler().at(m_baseUs + static_cast<int64_t>(left * 1e6 + 0.5), [this] {
+    m_end = m_ctx.scheduler().at(m_baseUs + static_cast<int64_t>(left * 1e6 + 0.5), [this] {
         m_end = 0;
         if (m_closed) return;
         m_base = m_length;
@@ -105,7 +104,7 @@ void VirtualVideoStream::scheduleEnd() {
 }
 
 void VirtualVideoStream::cancelEnd() {
-    if (m_end) m_runtime.scheduler().cancel(m_end);
+    if (m_end) m_ctx.scheduler().cancel(m_end);
     m_end = 0;
 }
 
