@@ -19,10 +19,10 @@ struct Backends {
     rt::Random& random;
     // Makes the run's HTTP client for its player (so that it can trace there); none: no
     // request leaves the lesson.
-    std::function<std::unique_ptr<rt::HttpClient>(rt::Context&)> net;
+    std::function<std::unique_ptr<rt::HttpClient>(rt::Context&)> net{};
     rt::Picker* picker = nullptr;  // none: no picker opens
     // Makes a stream of the video screen, for the run's player.
-    std::function<std::shared_ptr<rt::VideoStream>(rt::Context&)> videoStreams;
+    std::function<std::shared_ptr<rt::VideoStream>(rt::Context&)> videoStreams{};
     rt::Clipboard* clipboard = nullptr;  // none: copy and paste stay inside the fields
 };
 

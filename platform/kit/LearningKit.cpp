@@ -56,11 +56,13 @@ void LearningKit::showConfirmClose(const std::string& clipName, const std::strin
     double cx = b.valid ? b.x + b.w / 2 : 0, cy = b.valid ? b.y + b.h / 2 : 0;
     popup.x = stage.stageWidth() / 2 - cx;
     popup.y = stage.stageHeight() / 2 - cy;
+    m_popupButtons.clear();
     for (const char* name : {"okBtn", "noBtn"})
         if (auto* btn = popup.childByName(name))
-            btn->bind(ev::tap, "kitPopupButton", [self = weakKit()](Event&) {
-                if (auto kit = self.lock()) kit->dismiss();
-            });
+            m_popupButtons.push_back(
+                btn->bind(*r, ev::tap, "kitPopupButton", [self = weakKit()](Event&) {
+                    if (auto kit = self.lock()) kit->dismiss();
+                }));
     m_closingPopup = false;
     popup.alpha = 0;
     animate();
@@ -68,8 +70,7 @@ void LearningKit::showConfirmClose(const std::string& clipName, const std::strin
 
 void LearningKit::dismiss() {
     if (!m_popup || m_closingPopup) return;
-    for (const char* name : {"okBtn", "noBtn"})
-        if (auto* btn = m_popup->childByName(name)) btn->unbind(ev::tap, "kitPopupButton");
+    m_popupButtons.clear();
     m_closingPopup = true;
     animate();
 }
@@ -83,8 +84,10 @@ void LearningKit::animate() {
     double baseX = popup->x - cx * (1 - popup->scaleX);
     double baseY = popup->y - cy * (1 - popup->scaleY);
     m_animTick = 0;
-    popup->unbind(ev::tick, "kitPopupMotion");
-    popup->bind(ev::tick, "kitPopupMotion", [self = weakKit(), cx, cy, baseX, baseY](Event&) {
+    m_motion.release();
+    Context* ctx = Context::of(m_ctx);
+    if (!ctx) return;
+    auto motion = [self = weakKit(), cx, cy, baseX, baseY](Event&) {
         auto kit = self.lock();
         if (!kit || !kit->m_popup) return;
         DisplayObject& o = *kit->m_popup;
@@ -96,12 +99,13 @@ void LearningKit::animate() {
         o.x = baseX + cx * (1 - s);
         o.y = baseY + cy * (1 - s);
         if (p < 1.0) return;
-        o.unbind(ev::tick, "kitPopupMotion");
+        kit->m_motion.release();
         if (!closing) return;
         auto gone = std::move(kit->m_popup);
         gone->removeFromParent();
         if (auto* r = Context::of(kit->m_ctx)) r->quit();
-    });
+    };
+    m_motion = popup->bind(*ctx, ev::tick, "kitPopupMotion", motion);
 }
 
 }  // namespace rt

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/Clip.h"
 
@@ -49,6 +50,8 @@ private:
     bool m_connectRequested = false;
     std::string m_appCode;
     std::shared_ptr<DisplayObject> m_popup;
+    std::vector<Binding> m_popupButtons;  // its okBtn and noBtn
+    Binding m_motion;                     // the pop-in or pop-out under way
     bool m_closingPopup = false;
     int m_animTick = 0;
 };

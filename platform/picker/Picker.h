@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/core/Events.h"
 #include "platform/net/Http.h"
@@ -102,6 +103,9 @@ private:
     bool m_loaded = false;
     uint64_t m_generation = 0;  // counts the files held; a read of an older one is dropped
     std::shared_ptr<HttpRequest> m_upload;
+    // The handlers on the upload last started: a new upload releases them, so that the one
+    // before, if still under way, reports nothing.
+    std::vector<Binding> m_uploadReports;
 };
 
 // What a gallery picker answers: a media item, which may be available at once or only
