@@ -11,15 +11,14 @@ Lesson::Lesson(Backends backends, std::string assetsDir, Settings settings) {
     if (!backends.videoStreams) throw std::invalid_argument("the lesson needs video streams");
     m_library.load(assetsDir);
     m_sounds = std::make_unique<rt::SoundLibrary>(assetsDir + "/sounds");
-    m_runtime = std::make_unique<rt::Runtime>(backends.clock, backends.host, *m_sounds,
-                                              backends.random, m_library.stageWidth(),
-                                              m_library.stageHeight());
+    m_runtime =
+        std::make_unique<rt::Runtime>(backends.clock, backends.host, *m_sounds, backends.random,
+                                      m_library.stageWidth(), m_library.stageHeight());
     m_runtime->setLibrary(&m_library);
     m_library.setContext(m_runtime.get());
     m_runtime->setPicker(backends.picker);
-    m_runtime->setVideoStreams([make = std::move(backends.videoStreams), rt = m_runtime.get()] {
-        return make(*rt);
-    });
+    m_runtime->setVideoStreams(
+        [make = std::move(backends.videoStreams), rt = m_runtime.get()] { return make(*rt); });
     m_runtime->setClipboard(backends.clipboard);
     if (backends.net) m_net = backends.net(*m_runtime);
     m_runtime->setNet(m_net.get());

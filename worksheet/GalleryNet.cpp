@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "platform/net/DecodePool.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/Json.h"
-#include "platform/net/DecodePool.h"
 
 namespace worksheet::net {
 

@@ -18,8 +18,9 @@ void Drag::start(DisplayObject& object, Rect bounds) {
     m_pointerStart = inParent(object, m_ctx.pointer());
     m_objectStart = {object.x, object.y};
     m_bounds = bounds;
-    m_follow = stage->bind(m_ctx, ev::move, kHandler,
-                           [this](Event& e) { follow({e.stageX, e.stageY}); });
+    m_follow = stage->bind(m_ctx, ev::move, kHandler, [this](Event& e) {
+        follow({e.stageX, e.stageY});
+    });
 }
 
 void Drag::stop() {

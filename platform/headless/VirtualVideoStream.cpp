@@ -31,25 +31,25 @@ void VirtualVideoStream::play(const std::string& file) {
     MediaInfo info = probeMedia(file);
     m_running = info.playable;
     if (m_notice) m_ctx.scheduler().cancel(m_notice);
-    m_notice = m_ctx.scheduler().at(
-        m_ctx.nowUs() + static_cast<int64_t>(m_metadataDelayMs * 1000), [this, info] {
-            m_notice = 0;
-            if (m_closed) return;
-            if (!info.playable) {
-                report(Failed, m_file + ": " + info.error);
-                return;
-            }
-            report(Started);
-            if (m_closed) return;
-            // From here on the stream's time is bounded by the length.
-            double now = time();
-            m_length = info.duration;
-            m_knowsLength = true;
-            m_base = std::min(now, m_length);
-            m_baseUs = m_ctx.nowUs();
-            if (onMetaData) onMetaData(m_length);
-            if (!m_closed) scheduleEnd();
-        });
+    m_notice = m_ctx.scheduler().at(m_ctx.nowUs() + static_cast<int64_t>(m_metadataDelayMs * 1000),
+                                    [this, info] {
+                                        m_notice = 0;
+                                        if (m_closed) return;
+                                        if (!info.playable) {
+                                            report(Failed, m_file + ": " + info.error);
+                                            return;
+                                        }
+                                        report(Started);
+                                        if (m_closed) return;
+                                        // From here on the stream's time is bounded by the length.
+                                        double now = time();
+                                        m_length = info.duration;
+                                        m_knowsLength = true;
+                                        m_base = std::min(now, m_length);
+                                        m_baseUs = m_ctx.nowUs();
+                                        if (onMetaData) onMetaData(m_length);
+                                        if (!m_closed) scheduleEnd();
+                                    });
 }
 
 void VirtualVideoStream::pause() {

@@ -11,7 +11,9 @@ namespace {
 constexpr int kWorkers = 2;
 }  // namespace
 
-DecodePool::DecodePool() { m_workers.setMaxThreadCount(kWorkers); }
+DecodePool::DecodePool() {
+    m_workers.setMaxThreadCount(kWorkers);
+}
 
 DecodePool::~DecodePool() {
     // The results still queued to m_home are dropped with it.
@@ -26,18 +28,18 @@ void DecodePool::decode(QByteArray bytes, DecodeFit fit, Done done) {
     ++m_pending;
     QObject* home = &m_home;
     int* pending = &m_pending;
-    m_workers.start([home, pending, bytes = std::move(bytes), fit,
-                     done = std::move(done)]() mutable {
-        DecodedImage d = decodeImage(bytes, fit);
-        bytes.clear();
-        QMetaObject::invokeMethod(
-            home,
-            [pending, done = std::move(done), d = std::move(d)]() mutable {
-                --*pending;
-                done(std::move(d));
-            },
-            Qt::QueuedConnection);
-    });
+    m_workers.start(
+        [home, pending, bytes = std::move(bytes), fit, done = std::move(done)]() mutable {
+            DecodedImage d = decodeImage(bytes, fit);
+            bytes.clear();
+            QMetaObject::invokeMethod(
+                home,
+                [pending, done = std::move(done), d = std::move(d)]() mutable {
+                    --*pending;
+                    done(std::move(d));
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 }  // namespace rt

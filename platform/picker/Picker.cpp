@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <nlohmann/json.hpp>
 
-
 namespace rt {
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <climits>
 
-
 namespace rt {
 
 Scheduler::Id Scheduler::at(int64_t dueUs, std::function<void()> fn) {

@@ -23,10 +23,10 @@ TEST(TwoPlayers, EachRunsOnItsOwnClockBindingsTimersAndTrace) {
         b.root->bind(*b.runtime, rt::ev::tick, "count", [&](rt::Event&) { ++ticksB; });
     auto timerOfA = std::make_shared<rt::Timer>(*a.runtime, 100, 1);
     auto timerOfB = std::make_shared<rt::Timer>(*b.runtime, 100, 1);
-    rt::Binding doneA = timerOfA->bind(*a.runtime, rt::ev::timerComplete, "done",
-                                       [&](rt::Event&) { ++timerA; });
-    rt::Binding doneB = timerOfB->bind(*b.runtime, rt::ev::timerComplete, "done",
-                                       [&](rt::Event&) { ++timerB; });
+    rt::Binding doneA =
+        timerOfA->bind(*a.runtime, rt::ev::timerComplete, "done", [&](rt::Event&) { ++timerA; });
+    rt::Binding doneB =
+        timerOfB->bind(*b.runtime, rt::ev::timerComplete, "done", [&](rt::Event&) { ++timerB; });
     timerOfA->start();
     timerOfB->start();
     b.events.clear();

@@ -17,8 +17,7 @@ void addNetCommands(Session& session);
 // `pictures` (the decode pool of the loaders), if given, is decoded and reported, or
 // `limitMs` of wall-clock time have passed; returns whether all that ended. The virtual
 // clock stands still: the reports run at the lesson's current time.
-bool waitForRequests(rt::HttpClient& client, int limitMs,
-                     const rt::DecodePool* pictures = nullptr);
+bool waitForRequests(rt::HttpClient& client, int limitMs, const rt::DecodePool* pictures = nullptr);
 
 // Delivers whatever Qt has ready (finished replies among it) without waiting.
 void processPendingEvents();

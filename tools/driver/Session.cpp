@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "platform/display/Widgets.h"
-#include "platform/render/Renderer.h"
 #include "platform/headless/VirtualVideoStream.h"
 #include "platform/net/CurlHttpClient.h"
+#include "platform/render/Renderer.h"
 #include "tools/driver/NetCommands.h"
 #include "tools/driver/PickerCommands.h"
 
@@ -31,7 +31,9 @@ std::string unescape(const std::string& s) {
     return out;
 }
 
-void Session::addCommand(const std::string& word, Command c) { m_commands[word] = std::move(c); }
+void Session::addCommand(const std::string& word, Command c) {
+    m_commands[word] = std::move(c);
+}
 
 lesson::Backends headlessBackends(rt::ClockSource& clock, rt::Host& host, rt::Random& random,
                                   const std::string& caFile) {
