@@ -36,7 +36,7 @@ Runtime::~Runtime() {
     if (m_root) m_root->removeFromParent();
     m_root.reset();
     m_stage.reset();
-    // Drop the drag's binding while the player still hears of it.
+    // The drag lets go of its object and of the stage's handler.
     m_drag.stop();
     if (EventDispatcher::observer() == this) EventDispatcher::setObserver(nullptr);
     detach();
