@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "platform/net/DecodePool.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/Json.h"
 
@@ -38,7 +37,7 @@ std::string start(rt::Context* ctx, const std::shared_ptr<rt::EventDispatcher>& 
 }
 
 std::shared_ptr<rt::EventDispatcher> newImageLoader(rt::Context* ctx) {
-    if (auto* c = client(ctx)) return std::make_shared<rt::ImageLoader>(*c, ctx->decodePool());
+    if (client(ctx)) return std::make_shared<rt::ImageLoader>(*ctx);
     return std::make_shared<NoLoader>();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/net/Http.h"
 
@@ -43,13 +44,15 @@ DecodedImage decodeImage(const QByteArray& bytes, DecodeFit fit = {});
 // Loads a picture from a web address: "complete" (Event::data holds a
 // std::shared_ptr<const QImage>) or "ioError" (Event::text: why; also for an HTTP
 // error status, a refused connection or bytes that are not a picture). The bytes are
-// decoded on a worker thread of `decoder` (platform/net/DecodePool.h), which the loaders
-// of a player share; the report comes on the main thread once the picture is ready.
+// fetched through the HTTP client of the player `ctx` (Context::net) and decoded on a
+// worker thread of its decode pool (platform/net/DecodePool.h), which the loaders of a
+// player share; the report comes on the main thread once the picture is ready.
 class ImageLoader : public EventDispatcher {
 public:
-    ImageLoader(HttpClient& client, DecodePool& decoder) : m_client(client), m_decoder(decoder) {}
+    explicit ImageLoader(Context& ctx) : m_ctx(ctx) {}
 
-    // Starts a load; one under way is forgotten. Throws as HttpClient::start does.
+    // Starts a load; one under way is forgotten. Throws as HttpClient::start does, and
+    // std::runtime_error when the player has no HTTP client.
     void load(const std::string& url);
     // The size the next loads decode to.
     void setFit(DecodeFit fit) { m_fit = fit; }
@@ -64,8 +67,9 @@ private:
     void decoded(DecodedImage d);
     void failed(const std::string& text);
 
-    HttpClient& m_client;
-    DecodePool& m_decoder;
+    Context& m_ctx;
+    // The handlers on m_request; declared first, so that the request goes before them.
+    std::vector<Binding> m_requestReports{};
     std::shared_ptr<HttpRequest> m_request{};
     std::shared_ptr<const QImage> m_image{};
     std::string m_url{};

@@ -13,6 +13,7 @@
 #include "platform/net/CurlHttpClient.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/net/TestServer.h"
+#include "tests/platform/MiniPlayer.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ protected:
 
     Outcome load(const std::string& url) {
         Outcome out;
-        auto loader = std::make_shared<rt::ImageLoader>(m_client, m_pictures);
+        auto loader = std::make_shared<rt::ImageLoader>(*m_player.runtime);
         loader->bind(rt::ev::complete, "done", [&](rt::Event& e) {
             out.kind = "complete";
             out.image = std::any_cast<std::shared_ptr<const QImage>>(e.data);
@@ -171,12 +172,17 @@ protected:
             out.text = e.text;
         });
         loader->load(url);
-        settle(m_client, &m_pictures);
+        settle(m_client, &m_player.runtime->decodePool());
         return out;
     }
 
     rt::CurlHttpClient m_client{{s_server->caFile()}};
-    rt::DecodePool m_pictures;
+    // The player whose loaders these are: it loads through m_client.
+    MiniPlayer m_player;
+    void SetUp() override {
+        WithTestServer::SetUp();
+        m_player.runtime->setNet(&m_client);
+    }
 };
 
 TEST_F(Images, ALoaderGivesTheDecodedPicture) {
@@ -212,11 +218,11 @@ TEST_F(Images, ALoaderThatIsGoneWhenItsPictureArrivesIsLeftAlone) {
     std::string name = upload(pngOf(64, 48));
     s_server->next({{"path", kCovers + name}, {"delayMs", 200}});
     int calls = 0;
-    auto loader = std::make_shared<rt::ImageLoader>(m_client, m_pictures);
+    auto loader = std::make_shared<rt::ImageLoader>(*m_player.runtime);
     loader->bind(rt::ev::complete, "count", [&](rt::Event&) { ++calls; });
     loader->load(s_server->url(kCovers + name));
     loader.reset();
-    settle(m_client, &m_pictures);
+    settle(m_client, &m_player.runtime->decodePool());
     EXPECT_EQ(calls, 0);
 }
 
