@@ -70,8 +70,8 @@ void ImageLoader::load(const std::string& url) {
                                       decoded(std::move(d));
                                   });
     }));
-    reports.push_back(request->bind(m_ctx, ev::ioError, "imageIoError",
-                                    [this](Event& e) { failed(e.text); }));
+    reports.push_back(
+        request->bind(m_ctx, ev::ioError, "imageIoError", [this](Event& e) { failed(e.text); }));
     reports.push_back(request->bind(m_ctx, ev::securityError, "imageSecurityError",
                                     [this](Event& e) { failed(e.text); }));
     client->start(request);
