@@ -33,13 +33,16 @@ void LearningKit::connect(const std::string& appCode) {
 void LearningKit::registerButton(DisplayObject& root, const std::string& instanceName,
                                  const std::string& handlerName, std::function<void()> handler) {
     DisplayObject* button = root.childByName(instanceName);
-    if (!button) return;
+    Context* ctx = Context::of(m_ctx);
+    if (!button || !ctx) return;
+    // The buttons of screens left are gone, and their bindings with them.
+    std::erase_if(m_buttons, [](const Binding& b) { return !b.bound(); });
     std::weak_ptr<DisplayObject> self = weak_from_this();
-    button->bind(ev::tap, handlerName, [self, handler](Event&) {
+    m_buttons.push_back(button->bind(*ctx, ev::tap, handlerName, [self, handler](Event&) {
         auto kit = std::static_pointer_cast<LearningKit>(self.lock());
         if (!kit || kit->popupOpen()) return;
         handler();
-    });
+    }));
 }
 
 void LearningKit::showConfirmClose(const std::string& clipName, const std::string& title,

@@ -27,6 +27,7 @@ public:
 
     // Binds the kit's own tap handler, known as `handlerName`, to the child of `root`
     // with that instance name; a tap calls `handler` unless a popup of the kit is open.
+    // The kit keeps the binding: it is released when the kit goes.
     void registerButton(DisplayObject& root, const std::string& instanceName,
                         const std::string& handlerName, std::function<void()> handler);
 
@@ -50,6 +51,7 @@ private:
     bool m_connectRequested = false;
     std::string m_appCode;
     std::shared_ptr<DisplayObject> m_popup;
+    std::vector<Binding> m_buttons;       // the taps of the buttons registered
     std::vector<Binding> m_popupButtons;  // its okBtn and noBtn
     Binding m_motion;                     // the pop-in or pop-out under way
     bool m_closingPopup = false;
