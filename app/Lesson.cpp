@@ -4,22 +4,26 @@
 #include <stdexcept>
 
 #include "app/Sections.h"
-#include "platform/net/CurlHttpClient.h"
 
 namespace lesson {
 
-Lesson::Lesson(rt::ClockSource& clock, rt::Host& host, rt::Random& random,
-               std::string assetsDir, Settings settings) {
+Lesson::Lesson(Backends backends, std::string assetsDir, Settings settings) {
+    if (!backends.videoStreams) throw std::invalid_argument("the lesson needs video streams");
     m_library.load(assetsDir);
     m_sounds = std::make_unique<rt::SoundLibrary>(assetsDir + "/sounds");
-    m_runtime = std::make_unique<rt::Runtime>(clock, host, *m_sounds, random,
-                                              m_library.stageWidth(), m_library.stageHeight());
+    m_runtime =
+        std::make_unique<rt::Runtime>(backends.clock, backends.host, *m_sounds, backends.random,
+                                      m_library.stageWidth(), m_library.stageHeight());
     m_runtime->setLibrary(&m_library);
-    auto net = std::make_unique<rt::CurlHttpClient>(rt::CurlHttpClient::Config{settings.caFile});
-    net->setTrace([rt = m_runtime.get()](nlohmann::json e) { rt->trace(std::move(e)); });
-    m_net = std::move(net);
+    m_library.setContext(m_runtime.get());
+    m_runtime->setPicker(backends.picker);
+    m_runtime->setVideoStreams(
+        [make = std::move(backends.videoStreams), rt = m_runtime.get()] { return make(*rt); });
+    m_runtime->setClipboard(backends.clipboard);
+    if (backends.net) m_net = backends.net(*m_runtime);
     m_runtime->setNet(m_net.get());
     m_root = std::make_shared<MainMC>(*m_runtime, m_library, std::move(settings));
+    m_root->setContext(m_runtime.get());
     m_root->setTimeline(m_library.rootTimeline(kRootFrames));
     installSections(*m_root);
 }

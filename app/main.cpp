@@ -8,6 +8,7 @@
 #include <random>
 
 #include "app/Lesson.h"
+#include "platform/net/CurlHttpClient.h"
 #include "platform/picker/qt/DesktopPicker.h"
 #include "platform/qt/QtAudioOutput.h"
 #include "platform/qt/QtHost.h"
@@ -53,14 +54,19 @@ int main(int argc, char** argv) {
     rt::QtClipboard clipboard;
     rt::SeededRandom random(freshSeed());
     rt::DesktopPicker picker;
-    rt::Picker::setCurrent(&picker);
+    lesson::Settings settings;
 
     std::unique_ptr<lesson::Lesson> lesson;
     try {
-        lesson = std::make_unique<lesson::Lesson>(clock, host, random,
-                                                  lesson::Lesson::defaultAssetsDir());
-        lesson->runtime().setClipboard(&clipboard);
-        lesson->runtime().setVideoStreams([] { return std::make_shared<rt::QtVideoStream>(); });
+        lesson::Backends backends{clock, host, random};
+        backends.net = [ca = settings.caFile](rt::Context& ctx) {
+            return rt::tracedClient(ctx, rt::CurlHttpClient::Config{ca});
+        };
+        backends.picker = &picker;
+        backends.videoStreams = [](rt::Context&) { return std::make_shared<rt::QtVideoStream>(); };
+        backends.clipboard = &clipboard;
+        lesson = std::make_unique<lesson::Lesson>(std::move(backends),
+                                                  lesson::Lesson::defaultAssetsDir(), settings);
         lesson->start();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Pelajaran tidak dapat dimulai / The lesson could not start: %s\n",

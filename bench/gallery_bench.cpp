@@ -203,7 +203,7 @@ void BM_GalleryLive(benchmark::State& state) {
         };
         while (!pageDone()) pump();
         pageCovers = wall.nsecsElapsed() / 1e6 - listCards;
-        while (curl->underWay() > 0 || rt::decodepool::pending() > 0) pump();
+        while (curl->underWay() > 0 || h->s->runtime().decodePool().pending() > 0) pump();
         allCovers = wall.nsecsElapsed() / 1e6 - listCards;
         busy = threadCpuMs() - cpu0;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sound/Sound.h"
+#include "platform/headless/VirtualClock.h"
 #include "platform/time/Scheduler.h"
 #include "tests/AllocationCount.h"
 #include "tests/QtApp.h"

@@ -77,7 +77,8 @@ void windowOn(benchmark::State& state, void (*reach)(lesson::Lesson&)) {
     FollowingClock clock;
     rt::RecordingHost host;
     rt::SeededRandom random(1);
-    lesson::Lesson l(clock, host, random, lesson::Lesson::defaultAssetsDir());
+    lesson::Lesson l(driver::headlessBackends(clock, host, random),
+                     lesson::Lesson::defaultAssetsDir());
     l.start();
     reach(l);
     clock.follow();

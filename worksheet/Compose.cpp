@@ -2,7 +2,6 @@
 
 #include "platform/core/WhiteSpace.h"
 #include "platform/display/Widgets.h"
-#include "platform/runtime/Runtime.h"
 #include "worksheet/McLkpd.h"
 
 namespace worksheet {
@@ -50,7 +49,7 @@ rt::Handler Compose::handler(Member fn) {
 void Compose::bindOnce(rt::Binding& slot, rt::EventDispatcher& target, const char* type,
                        const char* name, Member fn) {
     slot.release();
-    slot = target.bind(m_clip.context(), type, name, handler(fn));
+    slot = target.bind(m_clip.player(), type, name, handler(fn));
 }
 
 void Compose::frameScript() {
@@ -58,8 +57,8 @@ void Compose::frameScript() {
     uploadURL = m_clip.API_BASE + "upload_cover.php";
     saveURL = m_clip.API_BASE + "save_cerita.php";
     m_clip.dataDetail.reset();
-    fileRef = std::make_shared<rt::FileReference>();
-    cameraRoll = std::make_shared<rt::GalleryPicker>();
+    fileRef = std::make_shared<rt::FileReference>(m_clip.player());
+    cameraRoll = std::make_shared<rt::GalleryPicker>(m_clip.player());
     coverFileName.clear();
     m_clip.popupKirimMode.clear();
     m_clip.sedangKirim = false;
@@ -75,7 +74,7 @@ void Compose::frameScript() {
         auto* b = m_clip.obj(button);
         if (!b) continue;
         // Bound already: the first binding stays.
-        if (rt::Binding made = b->bind(m_clip.context(), rt::ev::tap, name, handler(fn)))
+        if (rt::Binding made = b->bind(m_clip.player(), rt::ev::tap, name, handler(fn)))
             m_buttons[i] = std::move(made);
     }
     if (m_textsKept)
@@ -88,7 +87,7 @@ void Compose::frameScript() {
     // The story's text scrolls under the wheel, a line a notch.
     if (auto* isi = m_clip.objAs<rt::TextField>("txtIsi"))
         if (rt::Binding made =
-                isi->bind(m_clip.context(), rt::ev::wheel, "gulirIsi",
+                isi->bind(m_clip.player(), rt::ev::wheel, "gulirIsi",
                           [isi](rt::Event& e) { isi->setScrollV(isi->scrollV() - e.delta); }))
             m_gulirIsi = std::move(made);
 }
@@ -115,7 +114,7 @@ void Compose::bukaGaleri(rt::Event&) {
 }
 
 void Compose::bukaWebsite(rt::Event&) {
-    if (auto* r = rt::Runtime::current()) r->openUrl(m_clip.settings().serverBase + "/#galeri");
+    if (auto* r = m_clip.context()) r->openUrl(m_clip.settings().serverBase + "/#galeri");
 }
 
 void Compose::cleanupFrame1() {

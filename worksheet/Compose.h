@@ -94,7 +94,7 @@ private:
     // The two requests: the cover's upload (of `m_uploading`) and the story's save.
     void startUpload();
     void startSave(const rt::Form& fields);
-    static rt::HttpClient& client();
+    rt::HttpClient& client() const;
     void dropSaveRequest();
     void showCoverHint();
 

@@ -15,7 +15,7 @@ constexpr double kBoxH = 200;
 
 void Compose::pilihCover(rt::Event&) {
     if (m_clip.sedangKirim) return;
-    if (rt::GalleryPicker::supported()) {
+    if (rt::GalleryPicker::supported(m_clip.player())) {
         bindOnce(m_galleryPicked, *cameraRoll, rt::galleryev::select, "coverDipilihDariGaleri",
                  &Compose::coverDipilihDariGaleri);
         bindOnce(m_galleryError, *cameraRoll, rt::galleryev::error, "coverGaleriError",
@@ -109,7 +109,7 @@ void Compose::fileSelected(rt::Event&) {
 void Compose::tampilPreview(rt::Event&) {
     unbindReading();
     dropDecoder();
-    m_decoder = std::make_shared<rt::ImageDecoder>();
+    m_decoder = std::make_shared<rt::ImageDecoder>(m_clip.player());
     bindOnce(m_previewReady, *m_decoder, rt::decoderev::complete, "previewReady",
              &Compose::previewReady);
     bindOnce(m_previewError, *m_decoder, rt::decoderev::ioError, "previewError",
@@ -170,7 +170,7 @@ void Compose::unbindReading() {
 
 void Compose::forgetCover() {
     unbindReading();
-    fileRef = std::make_shared<rt::FileReference>();
+    fileRef = std::make_shared<rt::FileReference>(m_clip.player());
 }
 
 void Compose::coverFailure(const std::string& title, const std::string& message) {

@@ -6,7 +6,6 @@
 #include "platform/display/Widgets.h"
 #include "platform/net/Http.h"
 #include "platform/net/Json.h"
-#include "platform/runtime/Runtime.h"
 #include "worksheet/Compose.h"
 #include "worksheet/McLkpd.h"
 
@@ -70,9 +69,9 @@ void Compose::kirimCerita(rt::Event&) {
     m_clip.log("Mulai upload cover...");
     m_uploading = fileRef;
     unbindUpload();
-    m_uploadSelesai = m_uploading->bind(m_clip.context(), rt::fileev::uploadData, "uploadSelesai",
+    m_uploadSelesai = m_uploading->bind(m_clip.player(), rt::fileev::uploadData, "uploadSelesai",
                                         handler(&Compose::uploadSelesai));
-    m_uploadError = m_uploading->bind(m_clip.context(), rt::fileev::uploadError, "uploadError",
+    m_uploadError = m_uploading->bind(m_clip.player(), rt::fileev::uploadError, "uploadError",
                                       handler(&Compose::uploadError));
     try {
         startUpload();
@@ -192,8 +191,8 @@ void Compose::unbindUpload() {
     m_uploadError.release();
 }
 
-rt::HttpClient& Compose::client() {
-    auto* r = rt::Runtime::current();
+rt::HttpClient& Compose::client() const {
+    auto* r = m_clip.context();
     if (!r || !r->net()) throw std::runtime_error("no connection to the server is available");
     return *r->net();
 }
@@ -204,7 +203,7 @@ void Compose::startUpload() {
 
 void Compose::startSave(const rt::Form& fields) {
     auto request = rt::HttpRequest::postForm(saveURL, fields);
-    rt::Context& ctx = m_clip.context();
+    rt::Context& ctx = m_clip.player();
     m_saveBindings[0] =
         request->bind(ctx, rt::ev::complete, "kirimSelesai", handler(&Compose::kirimSelesai));
     // A refused connection ends the send like a failed one: the "loading" popup has no OK.

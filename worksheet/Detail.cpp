@@ -7,7 +7,6 @@
 
 #include "platform/display/Drag.h"
 #include "platform/display/Widgets.h"
-#include "platform/runtime/Runtime.h"
 #include "worksheet/GalleryNet.h"
 #include "worksheet/GalleryStory.h"
 #include "worksheet/McLkpd.h"
@@ -18,8 +17,8 @@ namespace {
 constexpr double kCoverBox = 130;  // px, the cover box's side
 constexpr int kCoverKeep = 260;    // px kept of a larger cover's longer side: twice the box
 
-rt::Stage* currentStage() {
-    auto* r = rt::Runtime::current();
+rt::Stage* currentStage(const McLkpd& clip) {
+    auto* r = clip.context();
     return r ? &r->stage() : nullptr;
 }
 
@@ -32,7 +31,7 @@ void emptyOut(rt::DisplayObject* o) {
 Detail::~Detail() {
     // The stage outlives the clip: its handler must not reach a view that is gone.
     m_stopScroll.release();
-    if (auto* t = thumb(); t && rt::Drag::dragged() == t) rt::Drag::stop();
+    if (auto* t = thumb(); t && m_clip.player().drag().dragged() == t) m_clip.player().drag().stop();
 }
 
 rt::TextField* Detail::story() const {
@@ -58,7 +57,7 @@ void Detail::frameScript() {
         m_clip.log("ERROR: dataDetail kosong.");
     if (auto* back = m_clip.obj("kembaliBtn"))
         // Bound already: the first binding stays.
-        if (rt::Binding made = back->bind(m_clip.context(), rt::ev::tap, "kembaliGaleri",
+        if (rt::Binding made = back->bind(m_clip.player(), rt::ev::tap, "kembaliGaleri",
                                           [this](rt::Event& e) { kembaliGaleri(e); }))
             m_kembaliGaleri = std::move(made);
 }
@@ -96,10 +95,10 @@ void Detail::loadCoverDetail() {
     }
     m_clip.log("DETAIL COVER: " + cover.url);
     emptyOut(coverBox());
-    coverLoaderDetail = net::newImageLoader();
-    m_coverLoaded = coverLoaderDetail->bind(m_clip.context(), net::kComplete, "coverDetailLoaded",
+    coverLoaderDetail = net::newImageLoader(m_clip.context());
+    m_coverLoaded = coverLoaderDetail->bind(m_clip.player(), net::kComplete, "coverDetailLoaded",
                                             [this](rt::Event& e) { coverDetailLoaded(e); });
-    m_coverError = coverLoaderDetail->bind(m_clip.context(), net::kIoError, "coverDetailsError",
+    m_coverError = coverLoaderDetail->bind(m_clip.player(), net::kIoError, "coverDetailsError",
                                            [this](rt::Event& e) { coverDetailsError(e); });
     if (auto* box = coverBox()) box->addChild(std::make_shared<rt::Bitmap>());
     // Decoded no larger than the copy kept of it.
@@ -159,7 +158,7 @@ void Detail::setupScroll() {
         return;
     }
     bar->visible = true;
-    rt::Context& ctx = m_clip.context();
+    rt::Context& ctx = m_clip.player();
     // Bound already: the first binding stays.
     if (rt::Binding made =
             knob->bind(ctx, rt::ev::down, "startScroll", [this](rt::Event& e) { startScroll(e); }))
@@ -167,7 +166,7 @@ void Detail::setupScroll() {
     if (rt::Binding made =
             text->bind(ctx, rt::ev::wheel, "wheelScroll", [this](rt::Event& e) { wheelScroll(e); }))
         m_wheelScroll = std::move(made);
-    if (auto* s = currentStage())
+    if (auto* s = currentStage(m_clip))
         if (rt::Binding made =
                 s->bind(ctx, rt::ev::up, "stopScroll", [this](rt::Event& e) { stopScroll(e); }))
             m_stopScroll = std::move(made);
@@ -176,8 +175,8 @@ void Detail::setupScroll() {
 void Detail::startScroll(rt::Event&) {
     auto* knob = thumb();
     if (!knob) return;
-    rt::Drag::start(*knob, rt::Rect::of(knob->x, 0, 0, std::max(0.0, scrollArea)));
-    if (rt::Binding made = m_clip.bind(m_clip.context(), rt::ev::tick, "updateScroll",
+    m_clip.player().drag().start(*knob, rt::Rect::of(knob->x, 0, 0, std::max(0.0, scrollArea)));
+    if (rt::Binding made = m_clip.bind(m_clip.player(), rt::ev::tick, "updateScroll",
                                        [this](rt::Event& e) { updateScroll(e); }))
         m_updateScroll = std::move(made);
 }
@@ -192,7 +191,8 @@ void Detail::updateScroll(rt::Event&) {
 }
 
 void Detail::stopScroll(rt::Event&) {
-    if (auto* knob = thumb(); knob && rt::Drag::dragged() == knob) rt::Drag::stop();
+    if (auto* knob = thumb(); knob && m_clip.player().drag().dragged() == knob)
+        m_clip.player().drag().stop();
     m_updateScroll.release();
 }
 
@@ -217,7 +217,8 @@ void Detail::kembaliGaleri(rt::Event&) {
 
 void Detail::cleanupDetail() {
     m_kembaliGaleri.release();
-    if (auto* knob = thumb(); knob && rt::Drag::dragged() == knob) rt::Drag::stop();
+    if (auto* knob = thumb(); knob && m_clip.player().drag().dragged() == knob)
+        m_clip.player().drag().stop();
     m_startScroll.release();
     m_wheelScroll.release();
     m_stopScroll.release();

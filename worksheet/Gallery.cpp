@@ -8,7 +8,6 @@
 
 #include "platform/assets/Library.h"
 #include "platform/display/Widgets.h"
-#include "platform/runtime/Runtime.h"
 #include "worksheet/GalleryNet.h"
 #include "worksheet/GalleryStory.h"
 #include "worksheet/McLkpd.h"
@@ -32,8 +31,8 @@ constexpr int kCoversAtOnce = 4;  // cover loads under way at most
 constexpr int kNearPages = 2;     // pages either side of the one on show that hold their
                                   // covers as shown
 
-rt::Stage* currentStage() {
-    auto* r = rt::Runtime::current();
+rt::Stage* currentStage(const McLkpd& clip) {
+    auto* r = clip.context();
     return r ? &r->stage() : nullptr;
 }
 
@@ -89,7 +88,7 @@ void Gallery::frameScript() {
         initGaleri();
     } else {
         // Bound already: the first binding stays.
-        if (rt::Binding made = m_clip.bind(m_clip.context(), rt::ev::addedToStage, "initGaleri",
+        if (rt::Binding made = m_clip.bind(m_clip.player(), rt::ev::addedToStage, "initGaleri",
                                            [this](rt::Event&) { initGaleri(); }))
             m_initGaleri = std::move(made);
     }
@@ -106,7 +105,7 @@ void Gallery::initGaleri() {
 void Gallery::startGallery() {
     pageIndex = 0;
     if (auto* c = container()) c->x = 0;
-    rt::Context& ctx = m_clip.context();
+    rt::Context& ctx = m_clip.player();
     // Each bound afresh: what was bound before goes first.
     if (auto* back = m_clip.obj("kembaliBtn")) {
         m_kembaliForm.release();
@@ -118,7 +117,7 @@ void Gallery::startGallery() {
         m_dragStart =
             c->bind(ctx, rt::ev::down, "dragStart", [this](rt::Event& e) { dragStart(e); });
     }
-    if (auto* s = currentStage()) {
+    if (auto* s = currentStage(m_clip)) {
         m_dragStop.release();
         m_dragStop = s->bind(ctx, rt::ev::up, "dragStop", [this](rt::Event& e) { dragStop(e); });
     }
@@ -137,7 +136,7 @@ void Gallery::loadCerita() {
     // A list still on its way is superseded by the new one.
     if (ceritaLoader) unbindList();
     ceritaLoader = net::newRequest(url);
-    rt::Context& ctx = m_clip.context();
+    rt::Context& ctx = m_clip.player();
     m_listBindings[0] = ceritaLoader->bind(ctx, net::kComplete, "dataLoaded",
                                            [this](rt::Event& e) { dataLoaded(e); });
     m_listBindings[1] = ceritaLoader->bind(ctx, net::kIoError, "dataLoadError",
@@ -146,7 +145,7 @@ void Gallery::loadCerita() {
     // list like any other.
     m_listBindings[2] = ceritaLoader->bind(ctx, net::kSecurityError, "dataLoadError",
                                            [this](rt::Event& e) { dataLoadError(e); });
-    std::string error = net::start(ceritaLoader);
+    std::string error = net::start(m_clip.context(), ceritaLoader);
     if (!error.empty()) m_clip.log("Gagal mengambil data cerita: " + error);
 }
 
@@ -192,7 +191,7 @@ void Gallery::dataLoadError(rt::Event& e) {
 // ---- cards ---------------------------------------------------------------------------
 
 void Gallery::buatCard(json story, int i) {
-    auto* lib = rt::Runtime::current() ? rt::Runtime::current()->library() : nullptr;
+    auto* lib = m_clip.context() ? m_clip.context()->library() : nullptr;
     auto* into = container();
     if (!lib || !into) return;
     auto card = lib->make("mcCard");
@@ -217,7 +216,7 @@ void Gallery::buatCard(json story, int i) {
     } else if (holder) {
         holder->addChild(std::make_shared<rt::Bitmap>());
     }
-    entry.tap = card->bind(m_clip.context(), rt::ev::tap, "bukaDetail",
+    entry.tap = card->bind(m_clip.player(), rt::ev::tap, "bukaDetail",
                            [this](rt::Event& e) { bukaDetail(e); });
     // The page in view and its neighbours are drawn; the others wait until paged to.
     card->visible = p >= m_firstShown && p <= m_lastShown;
@@ -330,8 +329,8 @@ void Gallery::pumpCovers() {
 void Gallery::startCover(int i) {
     Card& entry = m_cards[i];
     entry.loading = wantedCover(i);
-    entry.loader = net::newImageLoader();
-    rt::Context& ctx = m_clip.context();
+    entry.loader = net::newImageLoader(m_clip.context());
+    rt::Context& ctx = m_clip.player();
     entry.loaderError = entry.loader->bind(ctx, net::kIoError, "coverError",
                                            [this](rt::Event& e) { coverError(e); });
     entry.loaderComplete = entry.loader->bind(ctx, net::kComplete, "coverLoaded",
@@ -373,7 +372,7 @@ void Gallery::recentre(int page) {
 // ---- dots ----------------------------------------------------------------------------
 
 void Gallery::buatDot(int n) {
-    auto* lib = rt::Runtime::current() ? rt::Runtime::current()->library() : nullptr;
+    auto* lib = m_clip.context() ? m_clip.context()->library() : nullptr;
     auto* into = dots();
     if (!lib || !into) return;
     while (into->numChildren() > 0) into->removeChild(into->children().back().get());
@@ -398,13 +397,13 @@ void Gallery::updateDot(int p) {
 void Gallery::dragStart(rt::Event& e) {
     m_swiped = false;
     auto* c = container();
-    auto* s = currentStage();
+    auto* s = currentStage(m_clip);
     if (!m_clip.onStage() || !c || !s) return;
     startX = m_clip.globalToLocal({e.stageX, e.stageY}).x;
     containerX = c->x;
     m_dragging = true;
     // Bound already: the first binding stays.
-    if (rt::Binding made = s->bind(m_clip.context(), rt::ev::move, "dragging",
+    if (rt::Binding made = s->bind(m_clip.player(), rt::ev::move, "dragging",
                                    [this](rt::Event& ev) { dragging(ev); }))
         m_onDragging = std::move(made);
 }
@@ -495,7 +494,7 @@ void Gallery::clearCards() {
                 --m_coversUnderWay;
                 pumpCovers();
             };
-            rt::Context& ctx = m_clip.context();
+            rt::Context& ctx = m_clip.player();
             Leftover left{std::move(entry.loader), {}, {}};
             left.error = l->bind(ctx, net::kIoError, "coverDropped", ended);
             left.complete = l->bind(ctx, net::kComplete, "coverDropped", ended);

@@ -4,14 +4,12 @@
 
 #include "platform/net/ImageLoader.h"
 #include "platform/net/Json.h"
-#include "platform/runtime/Runtime.h"
 
 namespace worksheet::net {
 
 namespace {
-rt::HttpClient* client() {
-    auto* r = rt::Runtime::current();
-    return r ? r->net() : nullptr;
+rt::HttpClient* client(rt::Context* ctx) {
+    return ctx ? ctx->net() : nullptr;
 }
 
 // A loader made while the run has no client: it can only fail.
@@ -26,21 +24,20 @@ std::shared_ptr<rt::EventDispatcher> newRequest(const std::string& url) {
     return rt::HttpRequest::get(url);
 }
 
-std::string start(const std::shared_ptr<rt::EventDispatcher>& request) {
+std::string start(rt::Context* ctx, const std::shared_ptr<rt::EventDispatcher>& request) {
     auto r = std::dynamic_pointer_cast<rt::HttpRequest>(request);
     if (!r) return "no request";
-    if (!client()) return "no HTTP client";
+    if (!client(ctx)) return "no HTTP client";
     try {
-        client()->start(r);
+        client(ctx)->start(r);
     } catch (const std::exception& e) {
         return e.what();
     }
     return {};
 }
 
-std::shared_ptr<rt::EventDispatcher> newImageLoader() {
-    if (auto* c = client())
-        return std::make_shared<rt::ImageLoader>(*rt::Runtime::current(), *c);
+std::shared_ptr<rt::EventDispatcher> newImageLoader(rt::Context* ctx) {
+    if (client(ctx)) return std::make_shared<rt::ImageLoader>(*ctx);
     return std::make_shared<NoLoader>();
 }
 

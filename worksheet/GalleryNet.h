@@ -19,13 +19,14 @@ inline constexpr const char* kSecurityError = rt::ev::securityError;
 
 // A GET of `url`, not yet started.
 std::shared_ptr<rt::EventDispatcher> newRequest(const std::string& url);
-// Starts it through the run's HTTP client; returns why it could not be started, or the
-// empty text.
-std::string start(const std::shared_ptr<rt::EventDispatcher>& request);
+// Starts it through the HTTP client of the player `ctx`; returns why it could not be
+// started, or the empty text.
+std::string start(rt::Context* ctx, const std::shared_ptr<rt::EventDispatcher>& request);
 
 // An image loader: "complete" carries the picture in Event::data as a
-// std::shared_ptr<const QImage>, "ioError" the failure's text.
-std::shared_ptr<rt::EventDispatcher> newImageLoader();
+// std::shared_ptr<const QImage>, "ioError" the failure's text. It loads through the player
+// `ctx` (its HTTP client and decode pool); with none, every load fails.
+std::shared_ptr<rt::EventDispatcher> newImageLoader(rt::Context* ctx);
 // Starts loading `url`, decoded to `fit`; a redirect is followed only to an address under
 // `redirectsWithin` (a folder's address; empty: anywhere on the same server). A load that
 // cannot be started reports "ioError" with the reason on the loader at once, from inside

@@ -4,7 +4,6 @@
 
 #include "app/SendPopup.h"
 #include "platform/assets/Library.h"
-#include "platform/runtime/Runtime.h"
 #include "worksheet/Compose.h"
 #include "worksheet/Detail.h"
 #include "worksheet/Gallery.h"
@@ -35,20 +34,20 @@ McLkpd::McLkpd(lesson::Settings settings) : m_settings(std::move(settings)) {
 
 McLkpd::~McLkpd() = default;
 
-rt::Context& McLkpd::context() const {
-    auto* r = rt::Runtime::current();
-    if (!r) throw std::logic_error("the worksheet runs in no player");
-    return *r;
+rt::Context& McLkpd::player() const {
+    auto* ctx = context();
+    if (!ctx) throw std::logic_error("the worksheet runs in no player");
+    return *ctx;
 }
 
 void McLkpd::log(const std::string& line) {
-    if (auto* r = rt::Runtime::current()) r->log(line);
+    if (auto* r = context()) r->log(line);
 }
 
 void McLkpd::tampilPopupKirim(const std::string& title, const std::string& message,
                               const std::string& mode) {
     hapusPopupKirim();
-    auto* r = rt::Runtime::current();
+    auto* r = context();
     if (!r || !r->library()) return;
     popupKirimMode = mode;
     auto popup = lesson::makeSendPopup(*r->library(), title, message);
@@ -58,7 +57,7 @@ void McLkpd::tampilPopupKirim(const std::string& title, const std::string& messa
             ok->visible = false;
         } else {
             ok->visible = true;
-            m_popupOk = ok->bind(context(), rt::ev::tap, "tutupPopupKirim",
+            m_popupOk = ok->bind(player(), rt::ev::tap, "tutupPopupKirim",
                                  [this](rt::Event& e) { tutupPopupKirim(e); });
         }
     }
@@ -113,7 +112,7 @@ void McLkpd::shownAgain() {
         m_compose->shownAgain();
         // A popup shown while the clip was off the stage stands at the clip's origin: it
         // goes to the middle of the stage the clip is shown on now.
-        if (auto* r = rt::Runtime::current()) centrePopupKirim(&r->stage());
+        if (auto* r = context()) centrePopupKirim(&r->stage());
         return;
     }
     changeFrame(1);

@@ -31,8 +31,9 @@ public:
     McLkpd& operator=(McLkpd&&) = delete;
 
     const lesson::Settings& settings() const { return m_settings; }
-    // The player the clip runs in: the clip and its parts bind their handlers through it.
-    rt::Context& context() const;
+    // The player the clip runs in: the one of the library that made it, or of the stage
+    // it is on (Clip::context). Throws std::logic_error when it has none.
+    rt::Context& player() const;
     Compose& compose() { return *m_compose; }
     Gallery& gallery() { return *m_gallery; }
     Detail& detail() { return *m_detail; }

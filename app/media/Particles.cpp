@@ -75,7 +75,7 @@ void Particles::removeAll(Clips& clips) {
 void Particles::setupParticlesPernah() {
     TOTAL_PERNAH = kTotal;
     particlesPernah.clear();
-    timerDelayPernah = std::make_shared<rt::Timer>(kDelayPernahMs, 1);
+    timerDelayPernah = std::make_shared<rt::Timer>(m_root.runtime(), kDelayPernahMs, 1);
     timerDelayPernah->name = "timerDelayPernah";
     m_root.bindInto(m_delayPernah, *timerDelayPernah, rt::ev::timerComplete,
                     "mulaiParticlesPernah", [this](rt::Event&) { mulaiParticlesPernah(); });

@@ -19,9 +19,9 @@ void Typewriter::setupTypewriter() {
     indexTypewriter = 0;
     // The timers of an earlier entry go with their last reference, and with them anything
     // still pending on them.
-    timerDelayTypewriter = std::make_shared<rt::Timer>(kDelayMs, 1);
+    timerDelayTypewriter = std::make_shared<rt::Timer>(m_root.runtime(), kDelayMs, 1);
     timerDelayTypewriter->name = "timerDelayTypewriter";
-    timerTypewriter = std::make_shared<rt::Timer>(kStepMs, 0);
+    timerTypewriter = std::make_shared<rt::Timer>(m_root.runtime(), kStepMs, 0);
     timerTypewriter->name = "timerTypewriter";
     if (auto* f = field()) f->setText(QString());
     m_root.bindInto(m_delayBinding, *timerDelayTypewriter, rt::ev::timerComplete,

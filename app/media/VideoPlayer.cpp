@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "app/MainMC.h"
-#include "platform/video/VirtualVideoStream.h"
+#include "platform/video/VideoSurface.h"
 
 namespace lesson {
 
@@ -104,11 +104,8 @@ void VideoPlayer::init() {
     m_init.release();
     if (!originalScaleMode && m_root.onStage()) saveAndSwitchStage();
 
-    // Whoever built the runtime says how streams are made; a runtime that says nothing
-    // gets a silent stream on its own clock.
-    rt::Runtime& runtime = m_root.runtime();
-    ns = runtime.videoStreams() ? runtime.videoStreams()()
-                                : std::make_shared<rt::VirtualVideoStream>(runtime);
+    // Whoever started the lesson says how streams are made (Lesson::Backends).
+    ns = m_root.runtime().videoStreams()();
     m_failed = false;
     ns->onMetaData = [this](double seconds) { duration = seconds; };
     m_root.bindInto(m_videoStatus, *ns, rt::ev::videoStatus, "onVideoStatus",

@@ -417,6 +417,7 @@ std::shared_ptr<Clip> Library::makeClip(const std::string& symbol) const {
     auto cls = m_classes.find(symbol);
     std::shared_ptr<Clip> clip = cls != m_classes.end() ? cls->second()
                                                         : std::make_shared<Clip>();
+    clip->setContext(context());
     clip->setTimeline(timelineOf(symbol));
     // The clip's own drawing and placement values, read once per symbol.
     const std::string key = "clip:" + symbol;
@@ -551,7 +552,13 @@ ObjPtr Library::instantiate(const Recipe& r) const {
         case K::Shape: o = std::make_shared<Shape>(); break;
         case K::Sprite: o = std::make_shared<Sprite>(); break;
         case K::Text: o = makeText(r.text); break;
-        case K::InlineClip: o = std::make_shared<Clip>(r.timeline); break;
+        case K::InlineClip: {
+            auto clip = std::make_shared<Clip>();
+            clip->setContext(context());
+            clip->setTimeline(r.timeline);
+            o = clip;
+            break;
+        }
         case K::FromSpec: o = buildFromSpec(r.spec); break;
     }
     if (r.hasDrawing) o->graphics() = r.drawing;
@@ -603,7 +610,7 @@ ObjPtr Library::buildFromSpec(const json& spec) const {
     } else if (kind == "clip") {
         o = makeClip(str(spec, "symbol"));
     } else if (kind == "kit") {
-        o = std::make_shared<LearningKit>();
+        o = std::make_shared<LearningKit>(context());
     } else if (kind == "image") {
         auto bm = std::make_shared<Bitmap>(image(str(spec, "src")));
         if (spec.contains("w") && bm->image && !bm->image->isNull()) {

@@ -30,6 +30,10 @@ public:
     void addDocument(const nlohmann::json& doc, const std::string& source);
 
     void registerClass(const std::string& symbol, ClipClass make);
+    // The player the objects made from now on work in: its clips report to it, the kit
+    // works in it. None at first (the content can be read and checked on its own).
+    void setContext(Context* ctx) { m_context = ctx ? ctx->handle() : std::weak_ptr<Context*>(); }
+    Context* context() const { return Context::of(m_context); }
     bool hasSymbol(const std::string& symbol) const;
     std::vector<std::string> symbolNames() const;
     // An instance of a library symbol; throws for an unknown one.
@@ -70,6 +74,7 @@ private:
     void checkObject(const nlohmann::json& spec, const std::string& where,
                      std::vector<std::string>& faults) const;
 
+    std::weak_ptr<Context*> m_context;
     std::string m_folder;
     double m_stageW = 1280, m_stageH = 720;
     nlohmann::json m_symbols = nlohmann::json::object();

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace rt {
+#include "platform/core/Context.h"
 
-class EventDispatcher;
+namespace rt {
 
 // Names of the kinds of input and notice that objects can be bound to.
 namespace ev {
@@ -57,51 +57,6 @@ inline int clampedWheel(double lines) {
         return lines > 0 ? kWheelLinesMax : lines < 0 ? -kWheelLinesMax : 0;
     return static_cast<int>(lines);
 }
-
-// Watches bindings being made, removed and run; the runtime uses it for its trace and
-// to stop all dispatch once the application is closing.
-class BindingObserver {
-public:
-    virtual ~BindingObserver() = default;
-    virtual void bound(const EventDispatcher& obj, const std::string& type,
-                       const std::string& handler) = 0;
-    virtual void unbound(const EventDispatcher& obj, const std::string& type,
-                         const std::string& handler) = 0;
-    virtual void running(const EventDispatcher& obj, const std::string& type,
-                         const std::string& handler) = 0;
-    virtual bool halted() const = 0;
-    // The object is being destroyed.
-    virtual void forget(const EventDispatcher& obj) = 0;
-};
-
-// What the player hands to the code that runs in it. Bindings are made through it, so
-// that the player traces them and stops them once the application is closing.
-class Context : public BindingObserver {
-public:
-    Context() = default;
-    Context(const Context&) = delete;
-    Context& operator=(const Context&) = delete;
-    ~Context() override = default;
-
-    // How many bindings have been made so far in this player. A pointer event takes it
-    // when it starts, so that a handler bound while the event travels up its chain (a tap
-    // that moves to a screen whose script binds the stage) does not hear that event.
-    uint64_t bindCount() const { return m_bindCount; }
-    uint64_t nextBindNumber() { return ++m_bindCount; }
-
-    // What the bindings made through this context hold of it: once it is detached (or
-    // gone), they no longer report to it.
-    std::weak_ptr<Context*> handle() const { return m_self; }
-
-protected:
-    // Called by the player's destructor once its display tree is down: objects that
-    // outlive it, and their handlers, tell it nothing more.
-    void detach() { m_self.reset(); }
-
-private:
-    uint64_t m_bindCount = 0;
-    std::shared_ptr<Context*> m_self = std::make_shared<Context*>(this);
-};
 
 namespace detail {
 // One handler bound on one object, shared by the object's list and the Binding value.

@@ -18,7 +18,7 @@ std::vector<std::string> Timeline::labelsAt(int frame) const {
 }
 
 Clip::~Clip() {
-    if (m_ticking && s_observer) s_observer->tickingChanged(*this, false);
+    if (auto* o = observer(); m_ticking && o) o->tickingChanged(*this, false);
 }
 
 void Clip::setTimeline(std::shared_ptr<const Timeline> t) {
@@ -36,12 +36,14 @@ void Clip::updateTicking() {
     bool now = m_playing && m_onStage && totalFrames() > 1;
     if (now == m_ticking) return;
     m_ticking = now;
-    if (s_observer) s_observer->tickingChanged(*this, now);
+    if (auto* o = observer()) o->tickingChanged(*this, now);
 }
 
 void Clip::enteredStage() {
     m_onStage = true;
-    m_joinedAt = s_ticks;
+    if (auto* s = stage(); s && s->context()) setContext(s->context());
+    auto* ctx = context();
+    m_joinedAt = ctx ? ctx->tickCount() : 0;
     updateTicking();
     Sprite::enteredStage();
 }
@@ -62,7 +64,7 @@ std::string Clip::currentLabel() const {
 int Clip::resolve(const FrameRef& f) {
     if (f.label.empty()) return std::clamp(f.number, 1, totalFrames());
     int n = m_timeline->frameOf(f.label);
-    if (n == 0 && s_observer) s_observer->missingLabel(*this, f.label);
+    if (auto* o = observer(); n == 0 && o) o->missingLabel(*this, f.label);
     return n;
 }
 
@@ -73,7 +75,7 @@ void Clip::gotoAndStop(const FrameRef& f) {
     show(n);
     // A stop() in the frame's own script already reported the halt; a script that moved
     // the clip on reported its own.
-    if (!m_playing && m_frame == n && s_observer) s_observer->halted(*this, n);
+    if (auto* o = observer(); !m_playing && m_frame == n && o) o->halted(*this, n);
 }
 
 void Clip::gotoAndPlay(const FrameRef& f) {
@@ -86,7 +88,7 @@ void Clip::gotoAndPlay(const FrameRef& f) {
 void Clip::stop() {
     bool was = m_playing;
     setPlaying(false);
-    if (was && s_observer) s_observer->halted(*this, m_frame);
+    if (auto* o = observer(); was && o) o->halted(*this, m_frame);
 }
 
 void Clip::advance() {
@@ -166,13 +168,13 @@ void Clip::show(int frame) {
         }
     }
     left.clear();
-    if (s_observer) s_observer->frameShown(*this, frame);
+    if (auto* o = observer()) o->frameShown(*this, frame);
     auto it = m_scripts.find(frame);
     if (it != m_scripts.end()) {
         Script script = it->second;  // the script may replace the table's entry
-        if (s_observer) s_observer->scriptStarted(*this, frame);
+        if (auto* o = observer()) o->scriptStarted(*this, frame);
         script();
-        if (s_observer) s_observer->scriptEnded(*this, frame);
+        if (auto* o = observer()) o->scriptEnded(*this, frame);
     }
 }
 

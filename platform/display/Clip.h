@@ -48,20 +48,6 @@ struct FrameRef {
 
 class Clip;
 
-// Watches frames being shown and scripts being run (for the driver's trace).
-class TimelineObserver {
-public:
-    virtual ~TimelineObserver() = default;
-    virtual void frameShown(const Clip& clip, int frame) = 0;
-    virtual void halted(const Clip& clip, int frame) = 0;
-    virtual void scriptStarted(const Clip& clip, int frame) = 0;
-    virtual void scriptEnded(const Clip& clip, int frame) = 0;
-    virtual void missingLabel(const Clip& clip, const std::string& label) = 0;
-    // The clip starts or stops needing ticks: it plays, has frames to play through and is
-    // on the stage.
-    virtual void tickingChanged(Clip& /*clip*/, bool /*ticking*/) {}
-};
-
 // A container with a timeline of numbered frames, frame labels and a frame-script table.
 // A move shows its target frame and runs that frame's script at once, before the moving
 // code goes on; while playing, each tick advances one frame and runs the script of the
@@ -98,20 +84,24 @@ public:
     // Shows frame 1 the first time; called when the clip is made.
     void start();
 
-    static void setObserver(TimelineObserver* o) { s_observer = o; }
+    // The player whose trace hears this clip's frames and scripts, and whose tick moves
+    // it on: the one of whoever made the clip (the library, at instantiation), and the
+    // one of the stage it joins once it is on one.
+    void setContext(Context* ctx) { m_context = ctx ? ctx->handle() : std::weak_ptr<Context*>(); }
+    Context* context() const { return Context::of(m_context); }
 
     // Whether the tick moves this clip on (it plays, has several frames, is on the stage).
     bool ticking() const { return m_ticking; }
     // The tick count when the clip (or an ancestor) last joined the stage, counted by
-    // `tickStarted`: a clip that joined during a tick waits for the next one.
+    // its player's Context::tickCount: a clip that joined during a tick waits for the next
+    // one.
     uint64_t joinedAt() const { return m_joinedAt; }
-    static uint64_t tickCount() { return s_ticks; }
-    static void tickStarted() { ++s_ticks; }
 
     void enteredStage() override;
     void leftStage() override;
 
 private:
+    TimelineObserver* observer() const { return context(); }
     void setPlaying(bool p);
     void updateTicking();
     int resolve(const FrameRef& f);
@@ -126,8 +116,7 @@ private:
     bool m_onStage = false;
     bool m_ticking = false;
     uint64_t m_joinedAt = 0;
-    static inline TimelineObserver* s_observer = nullptr;
-    static inline uint64_t s_ticks = 0;
+    std::weak_ptr<Context*> m_context;
 };
 
 

@@ -202,6 +202,10 @@ public:
     // Maps stage coordinates to window pixels.
     Matrix toWindow() const;
 
+    // The player this stage belongs to: the clips that join it report to it.
+    void setContext(Context& ctx) { m_context = ctx.handle(); }
+    Context* context() const { return Context::of(m_context); }
+
     // Window pixels that must be painted again because something left them (an object
     // taken off the stage); the renderer adds what changed on the stage itself.
     void damage(const Rect& windowPx);
@@ -211,6 +215,7 @@ public:
     void clearDamage() { m_damage.clear(); m_damageAll = false; }
 
 private:
+    std::weak_ptr<Context*> m_context;
     std::vector<Rect> m_damage;
     bool m_damageAll = true;
     double m_designW, m_designH, m_windowW, m_windowH;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/runtime/Runtime.h"
-
 namespace rt {
 
 namespace {
@@ -15,33 +13,34 @@ Point inParent(const DisplayObject& o, Point stagePoint) {
 void Drag::start(DisplayObject& object, Rect bounds) {
     stop();
     Stage* stage = object.stage();
-    auto* runtime = Runtime::current();
-    if (!stage || !runtime) return;
-    s_state.object = object.shared_from_this();
-    s_state.stage = stage->shared_from_this();
-    s_state.pointerStart = inParent(object, runtime->pointer());
-    s_state.objectStart = {object.x, object.y};
-    s_state.bounds = bounds;
-    s_state.moving =
-        stage->bind(*runtime, ev::move, kHandler, [](Event& e) { follow({e.stageX, e.stageY}); });
+    if (!stage) return;
+    m_object = object.shared_from_this();
+    m_pointerStart = inParent(object, m_ctx.pointer());
+    m_objectStart = {object.x, object.y};
+    m_bounds = bounds;
+    m_follow = stage->bind(m_ctx, ev::move, kHandler, [this](Event& e) {
+        follow({e.stageX, e.stageY});
+    });
 }
 
 void Drag::stop() {
-    s_state.moving.release();
-    s_state = {};
+    m_follow.release();
+    m_object.reset();
+    m_pointerStart = m_objectStart = {};
+    m_bounds = {};
 }
 
-DisplayObject* Drag::dragged() {
-    return s_state.object.lock().get();
+DisplayObject* Drag::dragged() const {
+    return m_object.lock().get();
 }
 
 void Drag::follow(Point stagePointer) {
-    auto o = s_state.object.lock();
+    auto o = m_object.lock();
     if (!o) return stop();
     Point p = inParent(*o, stagePointer);
-    double x = s_state.objectStart.x + (p.x - s_state.pointerStart.x);
-    double y = s_state.objectStart.y + (p.y - s_state.pointerStart.y);
-    const Rect& b = s_state.bounds;
+    double x = m_objectStart.x + (p.x - m_pointerStart.x);
+    double y = m_objectStart.y + (p.y - m_pointerStart.y);
+    const Rect& b = m_bounds;
     if (b.valid) {
         x = std::clamp(x, b.left(), b.right());
         y = std::clamp(y, b.top(), b.bottom());

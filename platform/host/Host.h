@@ -19,17 +19,6 @@ public:
     virtual void log(const std::string& line) = 0;
 };
 
-// A host that only remembers what it was asked (tests, the driver).
-class RecordingHost : public Host {
-public:
-    void quit() override { quitRequested = true; }
-    void openUrl(const std::string& url) override { urls.push_back(url); }
-    void log(const std::string& line) override { lines.push_back(line); }
-    bool quitRequested = false;
-    std::vector<std::string> urls;
-    std::vector<std::string> lines;
-};
-
 // Where the runtime's trace goes: one JSON object per event (the driver prints them).
 class TraceSink {
 public:

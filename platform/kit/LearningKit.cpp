@@ -1,14 +1,15 @@
 #include "platform/kit/LearningKit.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/assets/Library.h"
 #include "platform/display/Widgets.h"
-#include "platform/runtime/Runtime.h"
 
 namespace rt {
 
-LearningKit::LearningKit() {
+LearningKit::LearningKit(Context* ctx) {
+    if (ctx) m_ctx = ctx->handle();
     mouseEnabled = false;
     mouseChildren = false;
 }
@@ -26,28 +27,27 @@ void LearningKit::connect(const std::string& appCode) {
     // The kit keeps its database to itself; the app neither waits for nor hears of it.
     m_connectRequested = !appCode.empty();
     m_appCode = appCode;
-    if (auto* r = Runtime::current()) r->trace({{"ev", "kit"}, {"op", "connect"}});
+    if (auto* r = Context::of(m_ctx)) r->trace({{"ev", "kit"}, {"op", "connect"}});
 }
 
 void LearningKit::registerButton(DisplayObject& root, const std::string& instanceName,
                                  const std::string& handlerName, std::function<void()> handler) {
     DisplayObject* button = root.childByName(instanceName);
-    auto* r = Runtime::current();
-    if (!button || !r) return;
-    std::weak_ptr<DisplayObject> self = weak_from_this();
-    // Buttons that have gone leave empty bindings behind.
+    Context* ctx = Context::of(m_ctx);
+    if (!button || !ctx) return;
+    // The buttons of screens left are gone, and their bindings with them.
     std::erase_if(m_buttons, [](const Binding& b) { return !b.bound(); });
-    Binding b = button->bind(*r, ev::tap, handlerName, [self, handler](Event&) {
+    std::weak_ptr<DisplayObject> self = weak_from_this();
+    m_buttons.push_back(button->bind(*ctx, ev::tap, handlerName, [self, handler](Event&) {
         auto kit = std::static_pointer_cast<LearningKit>(self.lock());
         if (!kit || kit->popupOpen()) return;
         handler();
-    });
-    if (b) m_buttons.push_back(std::move(b));
+    }));
 }
 
 void LearningKit::showConfirmClose(const std::string& clipName, const std::string& title,
                                    const std::string& message) {
-    auto* r = Runtime::current();
+    Context* r = Context::of(m_ctx);
     if (!r || m_popup || !r->library()) return;
     m_popup = r->library()->make(clipName);
     auto& popup = *m_popup;
@@ -59,12 +59,13 @@ void LearningKit::showConfirmClose(const std::string& clipName, const std::strin
     double cx = b.valid ? b.x + b.w / 2 : 0, cy = b.valid ? b.y + b.h / 2 : 0;
     popup.x = stage.stageWidth() / 2 - cx;
     popup.y = stage.stageHeight() / 2 - cy;
+    m_popupButtons.clear();
     for (const char* name : {"okBtn", "noBtn"})
         if (auto* btn = popup.childByName(name))
-            m_popupButtons.push_back(btn->bind(*r, ev::tap, "kitPopupButton",
-                                               [self = weakKit()](Event&) {
-                                                   if (auto kit = self.lock()) kit->dismiss();
-                                               }));
+            m_popupButtons.push_back(
+                btn->bind(*r, ev::tap, "kitPopupButton", [self = weakKit()](Event&) {
+                    if (auto kit = self.lock()) kit->dismiss();
+                }));
     m_closingPopup = false;
     popup.alpha = 0;
     animate();
@@ -72,7 +73,6 @@ void LearningKit::showConfirmClose(const std::string& clipName, const std::strin
 
 void LearningKit::dismiss() {
     if (!m_popup || m_closingPopup) return;
-    for (Binding& b : m_popupButtons) b.release();
     m_popupButtons.clear();
     m_closingPopup = true;
     animate();
@@ -88,10 +88,9 @@ void LearningKit::animate() {
     double baseY = popup->y - cy * (1 - popup->scaleY);
     m_animTick = 0;
     m_motion.release();
-    auto* r = Runtime::current();
-    if (!r) return;
-    m_motion = popup->bind(*r, ev::tick, "kitPopupMotion", [self = weakKit(), cx, cy, baseX,
-                                                             baseY](Event&) {
+    Context* ctx = Context::of(m_ctx);
+    if (!ctx) return;
+    auto motion = [self = weakKit(), cx, cy, baseX, baseY](Event&) {
         auto kit = self.lock();
         if (!kit || !kit->m_popup) return;
         DisplayObject& o = *kit->m_popup;
@@ -107,8 +106,9 @@ void LearningKit::animate() {
         if (!closing) return;
         auto gone = std::move(kit->m_popup);
         gone->removeFromParent();
-        if (auto* r = Runtime::current()) r->quit();
-    });
+        if (auto* r = Context::of(kit->m_ctx)) r->quit();
+    };
+    m_motion = popup->bind(*ctx, ev::tick, "kitPopupMotion", motion);
 }
 
 }  // namespace rt

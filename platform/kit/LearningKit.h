@@ -11,10 +11,12 @@ namespace rt {
 
 // The learning-media kit placed on the root: it connects to its own online database with
 // the app's application code, takes taps on buttons registered with it, and shows its
-// confirm-and-close popup. It draws nothing of its own.
+// confirm-and-close popup. It draws nothing of its own. It works in the player `ctx`
+// (its trace, its library and stage; closing it); with none, it only keeps what it is
+// handed.
 class LearningKit : public Sprite {
 public:
-    LearningKit();
+    explicit LearningKit(Context* ctx);
 
     // Hands over the application code; returns at once and reports nothing back.
     void connect(const std::string& appCode);
@@ -25,6 +27,7 @@ public:
 
     // Binds the kit's own tap handler, known as `handlerName`, to the child of `root`
     // with that instance name; a tap calls `handler` unless a popup of the kit is open.
+    // The kit keeps the binding: it is released when the kit goes.
     void registerButton(DisplayObject& root, const std::string& instanceName,
                         const std::string& handlerName, std::function<void()> handler);
 
@@ -43,13 +46,14 @@ private:
     void dismiss();
     void animate();
     std::weak_ptr<LearningKit> weakKit();
+    std::weak_ptr<Context*> m_ctx;
     bool m_ready = false;
     bool m_connectRequested = false;
     std::string m_appCode;
     std::shared_ptr<DisplayObject> m_popup;
-    std::vector<Binding> m_buttons;       // the registered buttons' taps
-    std::vector<Binding> m_popupButtons;  // "kitPopupButton" on the popup's buttons
-    Binding m_motion;                     // "kitPopupMotion" on the popup's tick
+    std::vector<Binding> m_buttons;       // the taps of the buttons registered
+    std::vector<Binding> m_popupButtons;  // its okBtn and noBtn
+    Binding m_motion;                     // the pop-in or pop-out under way
     bool m_closingPopup = false;
     int m_animTick = 0;
 };

@@ -532,4 +532,10 @@ void CurlHttpClient::end(CURL* easy, CURLcode code, bool idle) {
     request->dispatch(e);
 }
 
+std::unique_ptr<CurlHttpClient> tracedClient(Context& ctx, CurlHttpClient::Config config) {
+    auto client = std::make_unique<CurlHttpClient>(std::move(config));
+    client->setTrace([&ctx](nlohmann::json e) { ctx.trace(std::move(e)); });
+    return client;
+}
+
 }  // namespace rt

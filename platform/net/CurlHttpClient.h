@@ -104,4 +104,7 @@ private:
 std::string redirectRefusal(const std::string& from, const std::string& target,
                             const std::string& scope);
 
+// A client whose trace goes to the player `ctx` (which must outlive it).
+std::unique_ptr<CurlHttpClient> tracedClient(Context& ctx, CurlHttpClient::Config config);
+
 }  // namespace rt

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/net/DecodePool.h"
 
@@ -42,33 +43,40 @@ DecodedImage decodeImage(const QByteArray& bytes, DecodeFit fit) {
 
 void ImageLoader::load(const std::string& url) {
     m_request.reset();
+    m_requestReports.clear();
     m_url = url;
     m_image.reset();
     m_decoding.reset();
+    HttpClient* client = m_ctx.net();
+    if (!client) throw std::runtime_error("no HTTP client to load the picture with");
+    // Declared before the request: a request that cannot start goes before its handlers.
+    std::vector<Binding> reports;
     auto request = HttpRequest::get(url);
     request->setRedirectScope(m_redirectScope);
-    // The handlers reach the loader only while it holds the request and their bindings:
-    // once the loader is gone, so are they, and the reply changes nothing.
-    m_loaded = request->bind(m_context, ev::complete, "imageLoaded", [this](Event& e) {
+    // The handlers reach the loader only while it holds the request: once the loader is
+    // gone, so is the request, and its reply changes nothing.
+    reports.push_back(request->bind(m_ctx, ev::complete, "imageLoaded", [this](Event& e) {
         if (e.code >= 400) return failed("HTTP status " + std::to_string(e.code));
         auto ticket = std::make_shared<int>(0);
         m_decoding = ticket;
         std::weak_ptr<int> held = ticket;
         // The request is done with; the loader waits for the picture.
         m_request.reset();
-        decodepool::decode(QByteArray::fromStdString(e.text), m_fit,
-                           [this, held](DecodedImage d) {
-                               // A loader that is gone or loads anew meanwhile takes nothing.
-                               if (held.expired()) return;
-                               decoded(std::move(d));
-                           });
-    });
-    m_ioError =
-        request->bind(m_context, ev::ioError, "imageIoError", [this](Event& e) { failed(e.text); });
-    m_securityError = request->bind(m_context, ev::securityError, "imageSecurityError",
-                                    [this](Event& e) { failed(e.text); });
-    m_client.start(request);
+        m_ctx.decodePool().decode(QByteArray::fromStdString(e.text), m_fit,
+                                  [this, held](DecodedImage d) {
+                                      // A loader that is gone or loads anew meanwhile takes
+                                      // nothing.
+                                      if (held.expired()) return;
+                                      decoded(std::move(d));
+                                  });
+    }));
+    reports.push_back(
+        request->bind(m_ctx, ev::ioError, "imageIoError", [this](Event& e) { failed(e.text); }));
+    reports.push_back(request->bind(m_ctx, ev::securityError, "imageSecurityError",
+                                    [this](Event& e) { failed(e.text); }));
+    client->start(request);
     m_request = std::move(request);
+    m_requestReports = std::move(reports);
 }
 
 void ImageLoader::decoded(DecodedImage d) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/net/Http.h"
 
@@ -24,6 +25,8 @@ inline constexpr int kMaxImageMegabytes = 256;
 // What a picture is decoded to: a picture larger than `box` either way is decoded scaled
 // down to it, keeping its aspect (fitted inside the box) or not (to the box's size); a
 // smaller one keeps its size. An empty box: at most kMaxDecodedSide on the longer side.
+class DecodePool;
+
 struct DecodeFit {
     QSize box{};
     Qt::AspectRatioMode mode = Qt::KeepAspectRatio;
@@ -41,14 +44,15 @@ DecodedImage decodeImage(const QByteArray& bytes, DecodeFit fit = {});
 // Loads a picture from a web address: "complete" (Event::data holds a
 // std::shared_ptr<const QImage>) or "ioError" (Event::text: why; also for an HTTP
 // error status, a refused connection or bytes that are not a picture). The bytes are
-// decoded on a worker thread (platform/net/DecodePool.h); the report comes on the main
-// thread once the picture is ready.
+// fetched through the HTTP client of the player `ctx` (Context::net) and decoded on a
+// worker thread of its decode pool (platform/net/DecodePool.h), which the loaders of a
+// player share; the report comes on the main thread once the picture is ready.
 class ImageLoader : public EventDispatcher {
 public:
-    // Binds its handlers through `context`, the player that hears the loads' reports.
-    ImageLoader(Context& context, HttpClient& client) : m_context(context), m_client(client) {}
+    explicit ImageLoader(Context& ctx) : m_ctx(ctx) {}
 
-    // Starts a load; one under way is forgotten. Throws as HttpClient::start does.
+    // Starts a load; one under way is forgotten. Throws as HttpClient::start does, and
+    // std::runtime_error when the player has no HTTP client.
     void load(const std::string& url);
     // The size the next loads decode to.
     void setFit(DecodeFit fit) { m_fit = fit; }
@@ -63,13 +67,9 @@ private:
     void decoded(DecodedImage d);
     void failed(const std::string& text);
 
-    Context& m_context;
-    HttpClient& m_client;
-    // The handlers bound on m_request. Declared first, so that the request goes first and
-    // takes its handlers with it.
-    Binding m_loaded{};
-    Binding m_ioError{};
-    Binding m_securityError{};
+    Context& m_ctx;
+    // The handlers on m_request; declared first, so that the request goes before them.
+    std::vector<Binding> m_requestReports{};
     std::shared_ptr<HttpRequest> m_request{};
     std::shared_ptr<const QImage> m_image{};
     std::string m_url{};

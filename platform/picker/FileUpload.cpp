@@ -2,26 +2,25 @@
 #include <stdexcept>
 
 #include "platform/picker/Picker.h"
-#include "platform/runtime/Runtime.h"
 
 namespace rt {
 
 void FileReference::upload(HttpClient& client, const std::string& url, const std::string& field,
                            const Form& variables) {
     if (m_path.empty()) throw std::runtime_error("no file has been picked");
+    Context* ctx = context();
+    if (!ctx) throw std::runtime_error("no event loop to upload on");
     QByteArray bytes = bytesNow();
     auto request = HttpRequest::upload(
         url, {field, m_name, std::string(bytes.constData(), static_cast<size_t>(bytes.size()))},
         variables);
-    auto* player = Runtime::current();
-    if (!player) throw std::runtime_error("no player to report the upload to");
     std::weak_ptr<FileReference> self = weak_from_this();
     std::vector<Binding> reports;
-    reports.push_back(request->bind(*player, ev::complete, "fileUploadReply", [self](Event& e) {
+    reports.push_back(request->bind(*ctx, ev::complete, "fileUploadReply", [self](Event& e) {
         if (auto ref = self.lock()) ref->uploadEnded(fileev::uploadData, e.text);
     }));
     for (const char* failure : {ev::ioError, ev::securityError})
-        reports.push_back(request->bind(*player, failure, "fileUploadFailure", [self](Event& e) {
+        reports.push_back(request->bind(*ctx, failure, "fileUploadFailure", [self](Event& e) {
             if (auto ref = self.lock()) ref->uploadEnded(fileev::uploadError, e.text);
         }));
     m_upload = request;
@@ -29,7 +28,9 @@ void FileReference::upload(HttpClient& client, const std::string& url, const std
     try {
         client.start(request);
     } catch (...) {
+        // The request goes first, and its handlers with it.
         m_upload = nullptr;
+        request.reset();
         m_uploadReports.clear();
         throw;
     }

@@ -3,12 +3,11 @@
 #include <stdexcept>
 
 #include "platform/net/ImageLoader.h"
-#include "platform/runtime/Runtime.h"
 
 namespace rt {
 
 void ImageDecoder::decode(QByteArray bytes) {
-    auto* r = Runtime::current();
+    Context* r = Context::of(m_ctx);
     if (!r) throw std::runtime_error("no event loop to decode on");
     if (bytes.isEmpty()) throw std::runtime_error("there are no bytes to decode");
     m_bytes = std::move(bytes);

@@ -2,20 +2,19 @@
 
 #include <QFile>
 #include <QFileInfo>
-
-#include "platform/runtime/Runtime.h"
+#include <nlohmann/json.hpp>
 
 namespace rt {
 
 namespace {
-void traceOpen(const char* kind, const std::string& filter) {
-    if (auto* r = Runtime::current())
-        r->trace({{"ev", "picker"}, {"kind", kind}, {"filter", filter}});
+void traceOpen(Context* ctx, const char* kind, const std::string& filter) {
+    if (ctx) ctx->trace({{"ev", "picker"}, {"kind", kind}, {"filter", filter}});
 }
 
-Picker& currentPicker() {
-    if (!Picker::current()) throw PickerError(2001, "No picker is available on this device.");
-    return *Picker::current();
+Picker& pickerOf(Context* ctx) {
+    Picker* p = ctx ? ctx->picker() : nullptr;
+    if (!p) throw PickerError(2001, "No picker is available on this device.");
+    return *p;
 }
 
 // Reads at most `limit` bytes of the file; throws when it cannot be opened.
@@ -32,8 +31,9 @@ QByteArray readFile(const std::string& path, int64_t limit) {
 }  // namespace
 
 void FileReference::browse(const FileFilter& filter) {
-    currentPicker().browseFile(shared_from_this(), filter);
-    traceOpen("file", filter.description);
+    Context* ctx = context();
+    pickerOf(ctx).browseFile(shared_from_this(), filter);
+    traceOpen(ctx, "file", filter.description);
 }
 
 void FileReference::hold(const std::string& path) {
@@ -58,7 +58,7 @@ void FileReference::cancelled() {
 }
 
 void FileReference::load() {
-    auto* r = Runtime::current();
+    Context* r = context();
     if (!r) throw std::runtime_error("no event loop to read the file on");
     if (m_path.empty()) throw std::runtime_error("no file has been picked");
     if (!QFileInfo(QString::fromStdString(m_path)).isReadable())
@@ -98,13 +98,14 @@ QByteArray FileReference::bytesNow() const {
     return bytes;
 }
 
-bool GalleryPicker::supported() {
-    return Picker::current() && Picker::current()->galleryAvailable();
+bool GalleryPicker::supported(const Context& ctx) {
+    return ctx.picker() && ctx.picker()->galleryAvailable();
 }
 
 void GalleryPicker::browseForImage() {
-    currentPicker().browseGallery(shared_from_this());
-    traceOpen("gallery", "image");
+    Context* ctx = context();
+    pickerOf(ctx).browseGallery(shared_from_this());
+    traceOpen(ctx, "gallery", "image");
 }
 
 void GalleryPicker::answered(const MediaAnswer& answer) {

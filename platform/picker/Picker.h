@@ -48,9 +48,12 @@ private:
 };
 
 // A file the user picks: its name, its size in bytes and, once read, its bytes. A new
-// reference holds no file (empty name, size 0).
+// reference holds no file (empty name, size 0). It opens the picker of the player `ctx`
+// and reads on that player's event loop.
 class FileReference : public EventDispatcher, public std::enable_shared_from_this<FileReference> {
 public:
+    explicit FileReference(Context& ctx) : m_ctx(ctx.handle()) {}
+    Context* context() const { return Context::of(m_ctx); }
     const std::string& name() const { return m_name; }
     int64_t size() const { return m_size; }
     // Where the file lies on the device; empty for a reference that holds no file.
@@ -92,14 +95,16 @@ private:
     void finishRead(uint64_t generation);
     void uploadEnded(const char* type, const std::string& text);
 
+    std::weak_ptr<Context*> m_ctx;
     std::string m_name;
     int64_t m_size = 0;  // bytes
     std::string m_path;
     QByteArray m_data;
     bool m_loaded = false;
     uint64_t m_generation = 0;  // counts the files held; a read of an older one is dropped
-    // The handlers bound on m_upload. Declared first, so that the request goes first and
-    // takes its handlers with it.
+    // The handlers on the upload last started: a new upload releases them, so that the one
+    // before, if still under way, reports nothing. Declared before m_upload, so that the
+    // request goes first and takes its handlers with it.
     std::vector<Binding> m_uploadReports;
     std::shared_ptr<HttpRequest> m_upload;
 };
@@ -114,11 +119,15 @@ struct MediaAnswer {
     std::string path;
 };
 
-// The device's image gallery picker, where the platform has one.
+// The device's image gallery picker, where the platform has one: the one of the player
+// `ctx`.
 class GalleryPicker : public EventDispatcher, public std::enable_shared_from_this<GalleryPicker> {
 public:
-    // Whether the platform offers an image gallery picker.
-    static bool supported();
+    explicit GalleryPicker(Context& ctx) : m_ctx(ctx.handle()) {}
+    Context* context() const { return Context::of(m_ctx); }
+
+    // Whether the player's platform offers an image gallery picker.
+    static bool supported(const Context& ctx);
     // Opens it for one image; it answers later with "select" or "error" (or "cancel").
     // Throws PickerError when it cannot be opened.
     void browseForImage();
@@ -128,15 +137,16 @@ public:
     void cancelled();
 
     std::string traceName() const override { return "(gallery picker)"; }
+
+private:
+    std::weak_ptr<Context*> m_ctx;
 };
 
-// The platform's pickers. One is current for the whole run; the window sets the
-// desktop one, the driver one that its commands answer.
+// The platform's pickers, handed to the player by whoever starts it (Context::picker):
+// the window the desktop one, the driver and the tests one that they answer themselves.
 class Picker {
 public:
     virtual ~Picker() = default;
-    static Picker* current() { return s_current; }
-    static void setCurrent(Picker* p) { s_current = p; }
 
     virtual bool galleryAvailable() const = 0;
     // Both throw PickerError when the picker cannot be opened; otherwise they answer
@@ -144,9 +154,6 @@ public:
     virtual void browseFile(const std::shared_ptr<FileReference>& ref,
                             const FileFilter& filter) = 0;
     virtual void browseGallery(const std::shared_ptr<GalleryPicker>& gallery) = 0;
-
-private:
-    static inline Picker* s_current = nullptr;
 };
 
 }  // namespace rt

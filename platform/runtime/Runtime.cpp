@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/core/TextBounds.h"
+#include "platform/net/DecodePool.h"
 
 namespace rt {
 
@@ -26,9 +27,8 @@ Runtime::Runtime(ClockSource& clock, Host& host, const SoundLibrary& sounds, Ran
                  double stageW, double stageH)
     : m_clock(clock), m_host(host), m_random(random), m_mixer(sounds, clock),
       m_stage(std::make_shared<Stage>(stageW, stageH)) {
-    s_current = this;
+    m_stage->setContext(*this);
     EventDispatcher::setObserver(this);
-    Clip::setObserver(this);
 }
 
 Runtime::~Runtime() {
@@ -36,12 +36,15 @@ Runtime::~Runtime() {
     if (m_root) m_root->removeFromParent();
     m_root.reset();
     m_stage.reset();
-    if (s_current == this) {
-        s_current = nullptr;
-        EventDispatcher::setObserver(nullptr);
-        Clip::setObserver(nullptr);
-    }
+    // The drag lets go of its object and of the stage's handler.
+    m_drag.stop();
+    if (EventDispatcher::observer() == this) EventDispatcher::setObserver(nullptr);
     detach();
+}
+
+DecodePool& Runtime::decodePool() {
+    if (!m_decodePool) m_decodePool = std::make_unique<DecodePool>();
+    return *m_decodePool;
 }
 
 void Runtime::start(std::shared_ptr<Clip> root) {
@@ -58,14 +61,9 @@ void Runtime::scheduleTick() {
 }
 
 void Runtime::advanceTo(int64_t us) {
-    auto* vclock = dynamic_cast<VirtualClock*>(&m_clock);
     m_scheduler.runUntil(
-        us,
-        [vclock](int64_t t) {
-            if (vclock) vclock->set(t);
-        },
-        [this] { return m_closing; });
-    if (vclock && !m_closing) vclock->set(std::max(vclock->nowUs(), us));
+        us, [this](int64_t t) { m_clock.driveTo(t); }, [this] { return m_closing; });
+    if (!m_closing) m_clock.driveTo(std::max(m_clock.nowUs(), us));
 }
 
 Scheduler::Id Runtime::delay(double ms, std::function<void()> fn) {
@@ -89,7 +87,7 @@ void Runtime::tick() {
     // Playing timelines move on one frame, parents before children: those that play when
     // the tick starts, in tree order, and those that a script starts during it, if they
     // were on the stage already and come later in that order. Still clips are not visited.
-    Clip::tickStarted();
+    ++m_ticksStarted;
     std::vector<std::pair<std::vector<int>, std::shared_ptr<Clip>>> placed;
     for (Clip* c : m_ticking)
         placed.emplace_back(treePlace(*c), std::static_pointer_cast<Clip>(c->shared_from_this()));
@@ -194,7 +192,7 @@ void Runtime::dispatchPointer(const std::string& type, DisplayObject* target, do
     e.stageX = x;
     e.stageY = y;
     e.delta = delta;
-    e.boundUpTo = EventDispatcher::bindCount();
+    e.boundUpTo = bindingsMade();
     // The object under the pointer first, then its parents up to the stage.
     for (auto& o : chainOf(target)) {
         if (m_closing || e.propagationStopped) return;
@@ -452,7 +450,7 @@ void Runtime::tickingChanged(Clip& clip, bool ticking) {
     m_ticking.insert(&clip);
     // A clip started during the tick's walk: it moves on in this tick when it was on the
     // stage before the tick and the walk has not passed its place yet.
-    if (!m_tickQueue || clip.joinedAt() >= Clip::tickCount()) return;
+    if (!m_tickQueue || clip.joinedAt() >= m_ticksStarted) return;
     auto& queue = *m_tickQueue;
     for (auto& c : queue)
         if (c.get() == &clip) return;

@@ -11,6 +11,7 @@
 
 #include "platform/display/Clip.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/display/Drag.h"
 #include "platform/display/Widgets.h"
 #include "platform/host/Host.h"
 #include "platform/sound/Sound.h"
@@ -24,8 +25,11 @@ class Library;
 
 // The player: the stage and its root clip, the 30-a-second tick, timers and delayed
 // calls, sounds, and the input that reaches the display tree. Everything runs on one
-// thread, one call after another; time moves only through `advanceTo`.
-class Runtime : public Context, public TimelineObserver {
+// thread, one call after another; time moves only through `advanceTo`. It is the Context
+// of the code that runs in it; its back ends (clock, host, network, picker, video
+// streams, clipboard) are handed to it by whoever builds it. Several players may live in
+// one process side by side.
+class Runtime : public Context {
 public:
     static constexpr int kFrameRate = 30;  // ticks a second
 
@@ -35,28 +39,30 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The one runtime of the process, for code that has no other way to reach it
-    // (timers, the lesson's handlers).
-    static Runtime* current() { return s_current; }
-
-    Stage& stage() { return *m_stage; }
-    Scheduler& scheduler() { return m_scheduler; }
+    Stage& stage() override { return *m_stage; }
+    Scheduler& scheduler() override { return m_scheduler; }
     Mixer& mixer() { return m_mixer; }
     Host& host() { return m_host; }
     Random& random() { return m_random; }
     void setLibrary(const Library* lib) { m_library = lib; }
-    const Library* library() const { return m_library; }
+    const Library* library() const override { return m_library; }
     // How video streams are made in this run; set by whoever builds the runtime.
     void setVideoStreams(VideoStreamFactory f) { m_videoStreams = std::move(f); }
     const VideoStreamFactory& videoStreams() const { return m_videoStreams; }
     // The HTTP client of the run, set by whoever builds the runtime; nullptr when none.
-    HttpClient* net() const { return m_net; }
+    HttpClient* net() const override { return m_net; }
     void setNet(HttpClient* client) { m_net = client; }
+    // The pickers of the run, set by whoever builds the runtime; nullptr when none.
+    Picker* picker() const override { return m_picker; }
+    void setPicker(Picker* p) { m_picker = p; }
+    DecodePool& decodePool() override;
+    Drag& drag() override { return m_drag; }
 
-    int64_t nowUs() const { return m_clock.nowUs(); }
+    int64_t nowUs() const override { return m_clock.nowUs(); }
     // The millisecond clock: milliseconds since the app started.
     int nowMs() const { return static_cast<int>(m_clock.nowUs() / 1000); }
     int64_t ticks() const { return m_ticks; }
+    uint64_t tickCount() const override { return m_ticksStarted; }
 
     // Puts the root clip on the stage, shows its frame 1 and starts the ticks.
     void start(std::shared_ptr<Clip> root);
@@ -66,7 +72,7 @@ public:
     void advanceTo(int64_t us);
     int64_t nextDue() const { return m_scheduler.nextDue(); }
     // Calls `fn` once, `ms` milliseconds from now.
-    Scheduler::Id delay(double ms, std::function<void()> fn);
+    Scheduler::Id delay(double ms, std::function<void()> fn) override;
 
     // Pointer input, in stage coordinates.
     void pointerDown(double x, double y);
@@ -84,17 +90,17 @@ public:
     // stage.
     DisplayObject* hitTest(double x, double y) const;
     bool handCursorAt(double x, double y) const;
-    Point pointer() const { return m_pointer; }
+    Point pointer() const override { return m_pointer; }
 
     // Closes the application at once; nothing is dispatched afterwards.
-    void quit();
-    bool closing() const { return m_closing; }
-    void openUrl(const std::string& url);
-    void log(const std::string& line);
+    void quit() override;
+    bool closing() const override { return m_closing; }
+    void openUrl(const std::string& url) override;
+    void log(const std::string& line) override;
 
     void setTrace(TraceSink* t) { m_trace = t; }
     void setTraceTicks(bool on) { m_traceTicks = on; }
-    void trace(nlohmann::json e);
+    void trace(nlohmann::json e) override;
     bool tracing() const { return m_trace != nullptr; }
 
     // BindingObserver
@@ -126,6 +132,9 @@ private:
     void tick();
     void scheduleTick();
     std::vector<ObjPtr> chainOf(DisplayObject* target) const;
+    // The count of bindings made so far, by which a pointer event leaves out the handlers
+    // bound while it travels.
+    static uint64_t bindingsMade() { return EventDispatcher::bindCount(); }
     void dispatchPointer(const std::string& type, DisplayObject* target, double x, double y,
                          int delta = 0);
     void updateHover(double x, double y);
@@ -136,11 +145,14 @@ private:
     const Library* m_library = nullptr;
     VideoStreamFactory m_videoStreams;
     HttpClient* m_net = nullptr;
+    Picker* m_picker = nullptr;
+    std::unique_ptr<DecodePool> m_decodePool;  // made when a loader first needs it
     Scheduler m_scheduler;
     Mixer m_mixer;
     std::shared_ptr<Stage> m_stage;
     std::shared_ptr<Clip> m_root;
     int64_t m_ticks = 0;
+    uint64_t m_ticksStarted = 0;  // ticks run, with none dropped (tickCount)
     int64_t m_nextTickUs = 0;
     // Objects with a tick handler, in the order they first got one.
     std::vector<const EventDispatcher*> m_tickTargets;
@@ -160,7 +172,7 @@ private:
     bool m_closing = false;
     TraceSink* m_trace = nullptr;
     bool m_traceTicks = false;
-    static inline Runtime* s_current = nullptr;
+    Drag m_drag{*this};
 };
 
 }  // namespace rt

@@ -2,8 +2,6 @@
 
 #include <climits>
 
-#include "platform/runtime/Runtime.h"
-
 namespace rt {
 
 Scheduler::Id Scheduler::at(int64_t dueUs, std::function<void()> fn) {
@@ -41,24 +39,21 @@ void Scheduler::runUntil(int64_t untilUs, const std::function<void(int64_t)>& se
 }
 
 Timer::~Timer() {
-    if (m_pending) {
-        if (auto* r = Runtime::current()) r->scheduler().cancel(m_pending);
-    }
+    if (auto* ctx = Context::of(m_ctx); ctx && m_pending) ctx->scheduler().cancel(m_pending);
 }
 
 void Timer::start() {
     if (m_running) return;
     if (m_repeat > 0 && m_count >= m_repeat) m_count = 0;
-    auto* r = Runtime::current();
-    if (!r) return;
+    auto* ctx = Context::of(m_ctx);
+    if (!ctx) return;
     m_running = true;
-    schedule();
+    schedule(*ctx);
 }
 
-void Timer::schedule() {
-    auto* r = Runtime::current();
+void Timer::schedule(Context& ctx) {
     std::weak_ptr<Timer> self = weak_from_this();
-    m_pending = r->scheduler().at(r->nowUs() + static_cast<int64_t>(m_delayMs * 1000), [self] {
+    m_pending = ctx.scheduler().at(ctx.nowUs() + static_cast<int64_t>(m_delayMs * 1000), [self] {
         if (auto t = self.lock()) t->fire();
     });
 }
@@ -66,7 +61,7 @@ void Timer::schedule() {
 void Timer::stop() {
     m_running = false;
     if (m_pending) {
-        if (auto* r = Runtime::current()) r->scheduler().cancel(m_pending);
+        if (auto* ctx = Context::of(m_ctx)) ctx->scheduler().cancel(m_pending);
         m_pending = 0;
     }
 }
@@ -76,8 +71,9 @@ void Timer::fire() {
     m_pending = 0;
     ++m_count;
     bool last = m_repeat > 0 && m_count >= m_repeat;
-    if (!last)
-        schedule();
+    auto* ctx = Context::of(m_ctx);
+    if (!last && ctx)
+        schedule(*ctx);
     else
         m_running = false;
     dispatch(ev::timer);

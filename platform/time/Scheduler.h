@@ -12,20 +12,14 @@
 namespace rt {
 
 // Where the time comes from: the wall clock in the window, a virtual clock in tests and
-// in the driver. Times are in microseconds since the app started.
+// in the driver (platform/headless). Times are in microseconds since the app started.
 class ClockSource {
 public:
     virtual ~ClockSource() = default;
     virtual int64_t nowUs() const = 0;
-};
-
-class VirtualClock : public ClockSource {
-public:
-    int64_t nowUs() const override { return m_now; }
-    void set(int64_t us) { m_now = us; }
-
-private:
-    int64_t m_now = 0;
+    // The player has reached `us`: a clock that the player drives (the virtual one) reads
+    // that time from now on; a clock that runs by itself ignores it.
+    virtual void driveTo(int64_t /*us*/) {}
 };
 
 // Calls that fall due at a time on the clock; ties run in the order in which they were
@@ -51,11 +45,13 @@ private:
 };
 
 // A timer like the lesson uses: `delayMs` between ticks, `repeatCount` ticks (0: no
-// limit). Each tick dispatches "timer"; after the last one, "timerComplete". Timers are
-// made with std::make_shared, so that a handler may drop the last reference safely.
+// limit), on the clock of the player `ctx`. Each tick dispatches "timer"; after the last
+// one, "timerComplete". Timers are made with std::make_shared, so that a handler may drop
+// the last reference safely. A timer that outlives its player does nothing more.
 class Timer : public EventDispatcher, public std::enable_shared_from_this<Timer> {
 public:
-    Timer(double delayMs, int repeatCount) : m_delayMs(delayMs), m_repeat(repeatCount) {}
+    Timer(Context& ctx, double delayMs, int repeatCount)
+        : m_ctx(ctx.handle()), m_delayMs(delayMs), m_repeat(repeatCount) {}
     ~Timer() override;
 
     void start();
@@ -70,7 +66,8 @@ public:
 
 private:
     void fire();
-    void schedule();
+    void schedule(Context& ctx);
+    std::weak_ptr<Context*> m_ctx;
     double m_delayMs;
     int m_repeat;
     int m_count = 0;

@@ -11,6 +11,7 @@
 #include "app/Lesson.h"
 #include "app/MainMC.h"
 #include "tests/QtApp.h"
+#include "tools/driver/Session.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ struct Started {
     std::unique_ptr<lesson::Lesson> lesson;
 
     explicit Started(const std::string& assets) {
-        lesson = std::make_unique<lesson::Lesson>(clock, host, random, assets);
+        lesson = std::make_unique<lesson::Lesson>(driver::headlessBackends(clock, host, random),
+                                                  assets);
     }
     // What the start says, or "" when it starts.
     std::string start() {

@@ -35,7 +35,7 @@ struct EffectsTest : ::testing::Test {
 
     void SetUp() override {
         ensureQtApp();
-        lesson = std::make_unique<lesson::Lesson>(clock, host, random,
+        lesson = std::make_unique<lesson::Lesson>(driver::headlessBackends(clock, host, random),
                                                   lesson::Lesson::defaultAssetsDir());
         lesson->start();
     }

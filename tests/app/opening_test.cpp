@@ -29,8 +29,9 @@ class TitleAnimationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ensureQtApp();
-        m_lesson = std::make_unique<lesson::Lesson>(m_clock, m_host, m_random,
-                                                    lesson::Lesson::defaultAssetsDir());
+        m_lesson =
+            std::make_unique<lesson::Lesson>(driver::headlessBackends(m_clock, m_host, m_random),
+                                             lesson::Lesson::defaultAssetsDir());
         m_lesson->start();
         root().gotoAndStop(303);
     }

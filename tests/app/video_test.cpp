@@ -15,9 +15,9 @@
 #include <cmath>
 
 #include "app/media/VideoPlayer.h"
+#include "platform/headless/VirtualVideoStream.h"
 #include "platform/render/Renderer.h"
 #include "platform/video/MediaProbe.h"
-#include "platform/video/VirtualVideoStream.h"
 #include "platform/video/qt/QtVideoStream.h"
 #include "tests/BuiltMedia.h"
 #include "tests/QtApp.h"

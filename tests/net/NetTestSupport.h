@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/DecodePool.h"
 #include "platform/net/Http.h"
 #include "tests/QtApp.h"
 #include "tests/net/TestServer.h"
@@ -70,10 +71,11 @@ inline constexpr double kWallClockScale = 10;
 inline constexpr double kWallClockScale = 1;
 #endif
 
-// Runs Qt's events until every request of `client` has ended (at most 20 s of wall-clock
-// time: a real peer on 127.0.0.1 answers in milliseconds).
-inline void settle(rt::HttpClient& client) {
-    ASSERT_TRUE(driver::waitForRequests(client, 20000)) << "requests still under way";
+// Runs Qt's events until every request of `client` has ended, and every picture of
+// `pictures` is decoded (at most 20 s of wall-clock time: a real peer on 127.0.0.1
+// answers in milliseconds).
+inline void settle(rt::HttpClient& client, const rt::DecodePool* pictures = nullptr) {
+    ASSERT_TRUE(driver::waitForRequests(client, 20000, pictures)) << "requests still under way";
 }
 
 }  // namespace nettest

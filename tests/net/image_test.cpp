@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QtEndian>
 
+#include "platform/net/DecodePool.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/Json.h"
 #include "platform/net/CurlHttpClient.h"
@@ -162,7 +163,7 @@ protected:
 
     Outcome load(const std::string& url) {
         Outcome out;
-        auto loader = std::make_shared<rt::ImageLoader>(*m_player.runtime, m_client);
+        auto loader = std::make_shared<rt::ImageLoader>(*m_player.runtime);
         loader->bind(rt::ev::complete, "done", [&](rt::Event& e) {
             out.kind = "complete";
             out.image = std::any_cast<std::shared_ptr<const QImage>>(e.data);
@@ -172,12 +173,17 @@ protected:
             out.text = e.text;
         });
         loader->load(url);
-        settle(m_client);
+        settle(m_client, &m_player.runtime->decodePool());
         return out;
     }
 
-    MiniPlayer m_player{{}};  // the player the loaders' handlers are bound through
     rt::CurlHttpClient m_client{{s_server->caFile()}};
+    // The player whose loaders these are: it loads through m_client.
+    MiniPlayer m_player;
+    void SetUp() override {
+        WithTestServer::SetUp();
+        m_player.runtime->setNet(&m_client);
+    }
 };
 
 TEST_F(Images, ALoaderGivesTheDecodedPicture) {
@@ -213,11 +219,11 @@ TEST_F(Images, ALoaderThatIsGoneWhenItsPictureArrivesIsLeftAlone) {
     std::string name = upload(pngOf(64, 48));
     s_server->next({{"path", kCovers + name}, {"delayMs", 200}});
     int calls = 0;
-    auto loader = std::make_shared<rt::ImageLoader>(*m_player.runtime, m_client);
+    auto loader = std::make_shared<rt::ImageLoader>(*m_player.runtime);
     loader->bind(rt::ev::complete, "count", [&](rt::Event&) { ++calls; });
     loader->load(s_server->url(kCovers + name));
     loader.reset();
-    settle(m_client);
+    settle(m_client, &m_player.runtime->decodePool());
     EXPECT_EQ(calls, 0);
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/display/Clip.h"
+#include "platform/headless/RecordingHost.h"
+#include "platform/headless/VirtualClock.h"
 #include "platform/runtime/Runtime.h"
 #include "tests/QtApp.h"
 

@@ -131,9 +131,9 @@ TEST_F(InputTest, NothingIsDispatchedOnceTheAppIsClosing) {
 }
 
 TEST_F(InputTest, TimersAndDelayedCallsFollowTheVirtualClock) {
-    auto once = std::make_shared<rt::Timer>(10000, 1);
+    auto once = std::make_shared<rt::Timer>(*p.runtime, 10000, 1);
     once->bind(rt::ev::timerComplete, "done", record("once done"));
-    auto every = std::make_shared<rt::Timer>(55, 0);
+    auto every = std::make_shared<rt::Timer>(*p.runtime, 55, 0);
     int typed = 0;
     every->bind(rt::ev::timer, "type", [&](rt::Event&) { ++typed; });
     once->start();

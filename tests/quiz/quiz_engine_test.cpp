@@ -104,7 +104,8 @@ TEST_P(RunOrders, FollowTheQuizsShuffleAndTheRuntimesRandomSource) {
     rt::VirtualClock clock;
     rt::RecordingHost host;
     ConstantZero zero;
-    lesson::Lesson lesson(clock, host, zero, lesson::Lesson::defaultAssetsDir());
+    lesson::Lesson lesson(driver::headlessBackends(clock, host, zero),
+                          lesson::Lesson::defaultAssetsDir());
     lesson.start();
     lesson.root().gotoAndStop(GetParam().label);
     auto& q = lesson.root().part<lesson::quiz::Quizzes>().engine(GetParam().prefix);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/worksheet/WorksheetSession.h"
-#include "tools/driver/PickerCommands.h"
 
 namespace {
 
@@ -51,7 +50,7 @@ TEST(Cover, TheFilePickerOpensWithTheImagesFilter) {
     ASSERT_EQ(pickers.size(), 1u);
     EXPECT_EQ(pickers[0]["kind"], "file");
     EXPECT_EQ(pickers[0]["filter"], "Images (*.jpg, *.jpeg, *.png)");
-    EXPECT_EQ(driver::scriptedPicker().lastFilter().patterns, "*.jpg;*.jpeg;*.png");
+    EXPECT_EQ(w.s->picker().lastFilter().patterns, "*.jpg;*.jpeg;*.png");
     EXPECT_TRUE(w.logged("Membuka system picker untuk cover..."));
 }
 
@@ -275,7 +274,7 @@ TEST(Cover, TheCoverButtonDoesNothingWhileASendIsUnderWay) {
     w.s->clearEvents();
     w.cmd("tap coverBtn");
     EXPECT_TRUE(w.s->eventsOf("picker").empty());
-    EXPECT_FALSE(driver::scriptedPicker().fileOpen());
+    EXPECT_FALSE(w.s->picker().fileOpen());
 }
 
 TEST(Cover, AnswersAndPicturesThatArriveAfterTheClipLeftFrameOneChangeNothing) {
@@ -305,7 +304,7 @@ TEST(Cover, AClipThatIsGoneIsNotTouchedByItsPendingReadsOrAnswers) {
     auto& compose = dynamic_cast<worksheet::McLkpd&>(*clip).compose();
     rt::Event tap;
     compose.pilihCover(tap);
-    ASSERT_TRUE(driver::scriptedPicker().fileOpen());
+    ASSERT_TRUE(w.s->picker().fileOpen());
     w.cmd("pick " + w.files.png("x.png", 20, 20));  // reading is now pending
     auto ref = compose.fileRef;
     clip.reset();

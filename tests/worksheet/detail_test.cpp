@@ -130,7 +130,7 @@ TEST_F(DetailView, WithElevenFirstLinesTheThumbAndTheWheelAgree) {
     EXPECT_EQ(text().scrollV(), 11);
     h.s->command("up 10 10");
     EXPECT_FALSE(h.clip->isBound(rt::ev::tick, "updateScroll"));
-    EXPECT_EQ(rt::Drag::dragged(), nullptr);
+    EXPECT_EQ(h.s->runtime().drag().dragged(), nullptr);
     // The thumb no longer follows the pointer.
     h.s->command("move " + h.num(at.x) + " " + h.num(at.y));
     EXPECT_DOUBLE_EQ(thumb().y, area);
@@ -289,7 +289,7 @@ TEST_F(DetailView, BackCleansUpThenShowsTheGalleryWhichLoadsAgain) {
     rt::Event tap;
     h.detail().kembaliGaleri(tap);
     EXPECT_EQ(h.clip->currentFrame(), 2);
-    EXPECT_EQ(rt::Drag::dragged(), nullptr);
+    EXPECT_EQ(h.s->runtime().drag().dragged(), nullptr);
     EXPECT_FALSE(h.stage().isBound(rt::ev::up, "stopScroll"));
     EXPECT_FALSE(h.stage().isBound(rt::ev::move, rt::Drag::kHandler));
     EXPECT_FALSE(h.clip->isBound(rt::ev::tick, "updateScroll"));

@@ -5,8 +5,8 @@
 #include <QFileDialog>
 
 #include "platform/picker/qt/DesktopPicker.h"
+#include "tests/platform/MiniPlayer.h"
 #include "tests/worksheet/WorksheetSession.h"
-#include "tools/driver/PickerCommands.h"
 
 namespace {
 
@@ -17,14 +17,15 @@ QFileDialog* openDialog() {
 }
 
 TEST(DesktopPicker, AFileDialogOpensWithoutBlockingAndAnswersOnce) {
-    ensureQtApp();
+    MiniPlayer player;
+    rt::Runtime& ctx = *player.runtime;
     wstest::Files files;
     std::string path = files.png("sampul.png", 30, 20);
     rt::DesktopPicker picker;
     EXPECT_FALSE(picker.galleryAvailable());
-    EXPECT_THROW(picker.browseGallery(std::make_shared<rt::GalleryPicker>()), rt::PickerError);
+    EXPECT_THROW(picker.browseGallery(std::make_shared<rt::GalleryPicker>(ctx)), rt::PickerError);
 
-    auto ref = std::make_shared<rt::FileReference>();
+    auto ref = std::make_shared<rt::FileReference>(ctx);
     std::vector<std::string> heard;
     ref->bind("select", "t", [&](rt::Event&) { heard.push_back("select " + ref->name()); });
     ref->bind("cancel", "t", [&](rt::Event&) { heard.push_back("cancel"); });
@@ -49,7 +50,7 @@ TEST(DesktopPicker, AFileDialogOpensWithoutBlockingAndAnswersOnce) {
 
     // Browsing again while the dialog is open keeps the one dialog and answers the newer
     // reference; the older one, dropped meanwhile, is not touched.
-    auto older = std::make_shared<rt::FileReference>();
+    auto older = std::make_shared<rt::FileReference>(ctx);
     picker.browseFile(older, filter);
     d = openDialog();
     picker.browseFile(ref, filter);
@@ -63,7 +64,7 @@ TEST(DesktopPicker, AFileDialogOpensWithoutBlockingAndAnswersOnce) {
 TEST(FileReference, AFileThatChangedAfterItWasPickedFailsToRead) {
     wstest::Worksheet w;
     std::string path = w.files.png("a.png", 20, 20);
-    auto ref = std::make_shared<rt::FileReference>();
+    auto ref = std::make_shared<rt::FileReference>(w.s->runtime());
     ref->hold(path);
     std::string failure;
     ref->bind("readError", "t", [&](rt::Event& e) { failure = e.text; });
@@ -73,13 +74,13 @@ TEST(FileReference, AFileThatChangedAfterItWasPickedFailsToRead) {
     EXPECT_FALSE(ref->loaded());
     EXPECT_NE(failure.find("changed"), std::string::npos) << failure;
 
-    auto empty = std::make_shared<rt::FileReference>();
+    auto empty = std::make_shared<rt::FileReference>(w.s->runtime());
     EXPECT_THROW(empty->load(), std::runtime_error);
 }
 
 TEST(ImageDecoder, DecodesOnALaterTurnAndRefusesBadBytes) {
     wstest::Worksheet w;
-    auto d = std::make_shared<rt::ImageDecoder>();
+    auto d = std::make_shared<rt::ImageDecoder>(w.s->runtime());
     std::vector<std::string> heard;
     d->bind("complete", "t", [&](rt::Event& e) {
         auto img = std::any_cast<std::shared_ptr<const QImage>>(e.data);
@@ -107,7 +108,7 @@ TEST(PickerCommands, AnswerOnlyAnOpenPicker) {
     w.cmd("tap coverBtn");
     w.cmd("pick /nonexistent.png");
     EXPECT_EQ(w.s->eventsOf("error").back()["text"], "pick: no file \"/nonexistent.png\"");
-    EXPECT_TRUE(driver::scriptedPicker().fileOpen());
+    EXPECT_TRUE(w.s->picker().fileOpen());
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "tests/net/NetTestSupport.h"
 #include "tests/net/TestServer.h"
 #include "tests/worksheet/WorksheetSession.h"
-#include "tools/driver/PickerCommands.h"
 
 namespace {
 
@@ -442,7 +441,7 @@ TEST_F(Send, WhileTheStorySavesThePopupSaysSoButOnlyTheLoadingPopupIsRewritten) 
     w->cmd("tap nextBtn");  // ignored while the send is under way
     w->cmd("tap coverBtn");
     EXPECT_EQ(w->clip().currentFrame(), 1);
-    EXPECT_FALSE(driver::scriptedPicker().fileOpen());
+    EXPECT_FALSE(w->s->picker().fileOpen());
     w->cmd("net");
     EXPECT_EQ(w->title(), "KARYA BERHASIL DIKIRIM");
 

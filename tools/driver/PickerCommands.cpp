@@ -20,42 +20,35 @@ std::pair<int, std::string> codeAndText(const std::vector<std::string>& args,
 }
 }  // namespace
 
-rt::ScriptedPicker& scriptedPicker() {
-    static rt::ScriptedPicker picker;
-    return picker;
-}
-
-void installPickerCommands(Session&) {
-    scriptedPicker().reset();
-    rt::Picker::setCurrent(&scriptedPicker());
+void installPickerCommands(Session& session) {
     using Args = const std::vector<std::string>&;
-    Session::addCommand("pick", [](Session& s, Args, const std::string& rest) {
-        report(s, "pick", scriptedPicker().pickFile(unescape(rest)));
+    session.addCommand("pick", [](Session& s, Args, const std::string& rest) {
+        report(s, "pick", s.picker().pickFile(unescape(rest)));
     });
-    Session::addCommand("pick-cancel", [](Session& s, Args, const std::string&) {
-        report(s, "pick-cancel", scriptedPicker().cancel());
+    session.addCommand("pick-cancel", [](Session& s, Args, const std::string&) {
+        report(s, "pick-cancel", s.picker().cancel());
     });
-    Session::addCommand("pick-gallery", [](Session& s, Args, const std::string& rest) {
-        report(s, "pick-gallery", scriptedPicker().pickFromGallery(unescape(rest), true));
+    session.addCommand("pick-gallery", [](Session& s, Args, const std::string& rest) {
+        report(s, "pick-gallery", s.picker().pickFromGallery(unescape(rest), true));
     });
-    Session::addCommand("pick-gallery-later", [](Session& s, Args, const std::string& rest) {
-        report(s, "pick-gallery-later", scriptedPicker().pickFromGallery(unescape(rest), false));
+    session.addCommand("pick-gallery-later", [](Session& s, Args, const std::string& rest) {
+        report(s, "pick-gallery-later", s.picker().pickFromGallery(unescape(rest), false));
     });
-    Session::addCommand("pick-gallery-none", [](Session& s, Args, const std::string&) {
-        report(s, "pick-gallery-none", scriptedPicker().pickNothingFromGallery());
+    session.addCommand("pick-gallery-none", [](Session& s, Args, const std::string&) {
+        report(s, "pick-gallery-none", s.picker().pickNothingFromGallery());
     });
-    Session::addCommand("pick-gallery-error", [](Session& s, Args args, const std::string& rest) {
+    session.addCommand("pick-gallery-error", [](Session& s, Args args, const std::string& rest) {
         auto [code, text] = codeAndText(args, rest, 3001, "Permission denied");
-        report(s, "pick-gallery-error", scriptedPicker().galleryError(code, text));
+        report(s, "pick-gallery-error", s.picker().galleryError(code, text));
     });
-    Session::addCommand("picker-gallery", [](Session& s, Args args, const std::string&) {
+    session.addCommand("picker-gallery", [](Session& s, Args args, const std::string&) {
         if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
             return s.error("picker-gallery: say on or off");
-        scriptedPicker().setGalleryAvailable(args[0] == "on");
+        s.picker().setGalleryAvailable(args[0] == "on");
     });
-    Session::addCommand("picker-fail-open", [](Session&, Args args, const std::string& rest) {
+    session.addCommand("picker-fail-open", [](Session& s, Args args, const std::string& rest) {
         auto [code, text] = codeAndText(args, rest, 2041, "The picker cannot be opened.");
-        scriptedPicker().failNextOpen(code, text);
+        s.picker().failNextOpen(code, text);
     });
 }
 

@@ -5,8 +5,9 @@
 #include <sstream>
 
 #include "platform/display/Widgets.h"
+#include "platform/headless/VirtualVideoStream.h"
+#include "platform/net/CurlHttpClient.h"
 #include "platform/render/Renderer.h"
-#include "platform/video/VirtualVideoStream.h"
 #include "tools/driver/NetCommands.h"
 #include "tools/driver/PickerCommands.h"
 
@@ -30,24 +31,32 @@ std::string unescape(const std::string& s) {
     return out;
 }
 
-std::map<std::string, Session::Command>& Session::extraCommands() {
-    static std::map<std::string, Command> commands;
-    return commands;
+void Session::addCommand(const std::string& word, Command c) {
+    m_commands[word] = std::move(c);
 }
 
-void Session::addCommand(const std::string& word, Command c) { extraCommands()[word] = std::move(c); }
+lesson::Backends headlessBackends(rt::ClockSource& clock, rt::Host& host, rt::Random& random,
+                                  const std::string& caFile) {
+    lesson::Backends b{clock, host, random};
+    b.net = [caFile](rt::Context& ctx) {
+        return rt::tracedClient(ctx, rt::CurlHttpClient::Config{caFile});
+    };
+    b.videoStreams = [](rt::Context& ctx) { return std::make_shared<rt::VirtualVideoStream>(ctx); };
+    return b;
+}
 
 Session::Session(Options options)
     : m_options(std::move(options)), m_random(m_options.seed) {
-    addNetCommands();
+    addNetCommands(*this);
     installPickerCommands(*this);
     std::string assets = m_options.assetsDir.empty() ? lesson::Lesson::defaultAssetsDir()
                                                       : m_options.assetsDir;
-    m_lesson = std::make_unique<lesson::Lesson>(m_clock, m_host, m_random, assets,
-                                                m_options.settings);
+    lesson::Backends backends =
+        headlessBackends(m_clock, m_host, m_random, m_options.settings.caFile);
+    backends.picker = &m_picker;
+    m_lesson = std::make_unique<lesson::Lesson>(std::move(backends), assets, m_options.settings);
     runtime().setTrace(this);
     runtime().setTraceTicks(m_options.traceTicks);
-    runtime().setVideoStreams([this] { return std::make_shared<rt::VirtualVideoStream>(runtime()); });
     m_lesson->start();
 }
 
@@ -288,7 +297,7 @@ bool Session::command(const std::string& rawLine) {
                 root().gotoAndPlay(f);
         } else if (word == "resize") {
             runtime().stage().setWindowSize(number(0, 1280), number(1, 720));
-        } else if (auto it = extraCommands().find(word); it != extraCommands().end()) {
+        } else if (auto it = m_commands.find(word); it != m_commands.end()) {
             it->second(*this, args, rest(0));
         } else {
             error("unknown command \"" + word + "\"");

@@ -10,13 +10,16 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Lesson.h"
-#include "platform/host/Host.h"
-#include "platform/time/Scheduler.h"
+#include "platform/headless/RecordingHost.h"
+#include "platform/headless/ScriptedPicker.h"
+#include "platform/headless/VirtualClock.h"
 
 namespace driver {
 
 // Runs the real lesson on the virtual clock with no window, takes the driver's commands
-// one line at a time and records (and optionally prints) the trace of JSON events.
+// one line at a time and records (and optionally prints) the trace of JSON events. Its
+// back ends are the headless ones: the virtual clock, a recording host, the pickers its
+// commands answer, virtual-clock video streams, and the lesson's HTTPS client.
 class Session : public rt::TraceSink {
 public:
     struct Options {
@@ -49,15 +52,17 @@ public:
     lesson::MainMC& root() { return m_lesson->root(); }
     rt::RecordingHost& host() { return m_host; }
     rt::VirtualClock& clock() { return m_clock; }
+    // The pickers that the session's commands answer.
+    rt::ScriptedPicker& picker() { return m_picker; }
 
     // The object a command names: a dotted path from the root ("loginMC.btnMulaiKuis")
     // or a bare instance name (the topmost visible object with that name).
     rt::DisplayObject* find(const std::string& name) const;
 
-    // Extra commands, for later parts of the lesson (network, picker, video).
+    // Commands beyond the built-in ones (network, pickers), for this session.
     using Command = std::function<void(Session&, const std::vector<std::string>& args,
                                        const std::string& rest)>;
-    static void addCommand(const std::string& word, Command c);
+    void addCommand(const std::string& word, Command c);
 
     void error(const std::string& text);
 
@@ -69,10 +74,17 @@ private:
     rt::VirtualClock m_clock;
     rt::RecordingHost m_host;
     rt::SeededRandom m_random;
+    rt::ScriptedPicker m_picker;
+    std::map<std::string, Command> m_commands;
     std::unique_ptr<lesson::Lesson> m_lesson;
     std::vector<nlohmann::json> m_events;
-    static std::map<std::string, Command>& extraCommands();
 };
+
+// The back ends of a lesson run without a window on `clock`: the lesson's HTTPS client
+// (trusting `caFile` besides the system's, when given), virtual-clock video streams, and
+// no picker.
+lesson::Backends headlessBackends(rt::ClockSource& clock, rt::Host& host, rt::Random& random,
+                                  const std::string& caFile = {});
 
 // Reads "\n" and "\t" in a command's text.
 std::string unescape(const std::string& s);

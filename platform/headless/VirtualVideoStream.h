@@ -9,17 +9,15 @@
 
 namespace rt {
 
-class Runtime;
-
-// A stream whose time follows the runtime's clock, so that the driver and the tests run
+// A stream whose time follows the player's clock, so that the driver and the tests run
 // exactly: it decodes no picture and makes no sound, but reads the file's length from the
 // file's own metadata and reports the end of play when its time reaches that length.
 // Its notices (the metadata, start, end, failure) come from calls scheduled on the
-// runtime, never from inside the call that caused them.
+// player, never from inside the call that caused them.
 class VirtualVideoStream : public VideoStream {
 public:
     // `metadataDelayMs`: how long after `play` the length arrives (ms).
-    explicit VirtualVideoStream(Runtime& runtime, double metadataDelayMs = 0);
+    explicit VirtualVideoStream(Context& ctx, double metadataDelayMs = 0);
     ~VirtualVideoStream() override;
 
     void attach(std::shared_ptr<VideoSurface> surface) override { m_surface = std::move(surface); }
@@ -40,14 +38,14 @@ private:
     void scheduleEnd();
     void cancelEnd();
 
-    Runtime& m_runtime;
+    Context& m_ctx;
     double m_metadataDelayMs;
     std::shared_ptr<VideoSurface> m_surface;
     std::string m_file;
     double m_length = 0;  // s, the file's length once its metadata have been read
     bool m_knowsLength = false;
     double m_base = 0;     // s, the stream time at m_baseUs
-    int64_t m_baseUs = 0;  // us on the runtime's clock
+    int64_t m_baseUs = 0;  // us on the player's clock
     bool m_running = false;
     bool m_ended = false;
     bool m_closed = false;

@@ -1,4 +1,4 @@
-#include "platform/picker/ScriptedPicker.h"
+#include "platform/headless/ScriptedPicker.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -75,8 +75,8 @@ std::string ScriptedPicker::pickFromGallery(const std::string& path, bool atOnce
     a.availableAtOnce = atOnce;
     a.path = full;
     a.url = QUrl::fromLocalFile(QString::fromStdString(full)).toString().toStdString();
-    if (atOnce) {
-        a.file = std::make_shared<FileReference>();
+    if (Context* ctx = g->context(); atOnce && ctx) {
+        a.file = std::make_shared<FileReference>(*ctx);
         a.file->hold(full);
     }
     g->answered(a);
