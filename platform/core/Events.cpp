@@ -32,19 +32,13 @@ const std::string& Binding::type() const {
     return b ? b->type : none;
 }
 
-BindingObserver* EventDispatcher::observerOf(const Entry& entry) {
-    if (!entry.viaContext) return s_observer;
-    auto c = entry.context.lock();
-    return c ? *c : nullptr;
-}
-
 EventDispatcher::~EventDispatcher() {
-    BindingObserver* told = nullptr;
+    Context* told = nullptr;
     for (auto& [type, list] : m_bindings)
         for (auto& b : list) {
             b->live = false;
             b->target = nullptr;
-            auto* o = observerOf(*b);
+            auto* o = contextOf(*b);
             if (o && o != told) {
                 told = o;
                 told->forget(*this);
@@ -57,22 +51,11 @@ Binding EventDispatcher::bind(Context& ctx, const std::string& type, const std::
     auto& list = m_bindings[type];
     for (auto& b : list)
         if (b->handler == handler) return {};
-    ctx.nextBindNumber();
     auto entry = std::make_shared<Entry>(
-        Entry{this, type, handler, std::move(fn), ctx.handle(), true, true, ++s_bindCount});
+        Entry{this, type, handler, std::move(fn), ctx.handle(), true, ctx.nextBindNumber()});
     list.push_back(entry);
     ctx.bound(*this, type, handler);
     return Binding(entry);
-}
-
-bool EventDispatcher::bind(const std::string& type, const std::string& handler, Handler fn) {
-    auto& list = m_bindings[type];
-    for (auto& b : list)
-        if (b->handler == handler) return false;
-    list.push_back(std::make_shared<Entry>(
-        Entry{this, type, handler, std::move(fn), {}, false, true, ++s_bindCount}));
-    if (s_observer) s_observer->bound(*this, type, handler);
-    return true;
 }
 
 void EventDispatcher::remove(const std::shared_ptr<Entry>& entry) {
@@ -83,28 +66,7 @@ void EventDispatcher::remove(const std::shared_ptr<Entry>& entry) {
     if (pos == list.end()) return;
     entry->live = false;
     list.erase(pos);
-    if (auto* o = observerOf(*entry)) o->unbound(*this, entry->type, entry->handler);
-}
-
-bool EventDispatcher::unbind(const std::string& type, const std::string& handler) {
-    auto it = m_bindings.find(type);
-    if (it == m_bindings.end()) return false;
-    auto& list = it->second;
-    auto pos = std::find_if(list.begin(), list.end(),
-                            [&](const auto& b) { return b->handler == handler; });
-    if (pos == list.end()) return false;
-    remove(std::shared_ptr<Entry>(*pos));
-    return true;
-}
-
-void EventDispatcher::unbindAll() {
-    auto all = std::move(m_bindings);
-    m_bindings.clear();
-    for (auto& [type, list] : all)
-        for (auto& b : list) {
-            b->live = false;
-            if (auto* o = observerOf(*b)) o->unbound(*this, type, b->handler);
-        }
+    if (auto* o = contextOf(*entry)) o->unbound(*this, entry->type, entry->handler);
 }
 
 bool EventDispatcher::isBound(const std::string& type, const std::string& handler) const {
@@ -135,8 +97,8 @@ void EventDispatcher::dispatch(Event& e) {
     if (!e.target) e.target = this;
     for (auto& b : snapshot) {
         if (!b->live || b->number > e.boundUpTo) continue;
-        if (auto* o = observerOf(*b)) {
-            if (o->halted()) return;
+        if (auto* o = contextOf(*b)) {
+            if (static_cast<BindingObserver*>(o)->halted()) return;
             o->running(*this, e.type, b->handler);
         }
         b->fn(e);

@@ -42,7 +42,7 @@ struct Event {
     std::any data;      // anything else
     bool propagationStopped = false;
     // Only handlers bound up to this count of bindings run for the event (see
-    // EventDispatcher::bindCount); the default lets every handler run.
+    // Context::bindCount); the default lets every handler run.
     uint64_t boundUpTo = UINT64_MAX;
 };
 
@@ -66,7 +66,6 @@ struct BoundHandler {
     std::string handler;
     Handler fn;
     std::weak_ptr<Context*> context;  // the player that made it
-    bool viaContext = false;           // false: made by the old bind, reports to observer()
     bool live = true;
     uint64_t number = 0;  // the binding's place in the context's bindCount()
 };
@@ -122,11 +121,6 @@ public:
     [[nodiscard]] Binding bind(Context& ctx, const std::string& type, const std::string& handler,
                                Handler fn);
 
-    // Returns false (and changes nothing) when `handler` is already bound for `type`.
-    bool bind(const std::string& type, const std::string& handler, Handler fn);
-    // Returns false when nothing was bound under that name.
-    bool unbind(const std::string& type, const std::string& handler);
-    void unbindAll();
     bool isBound(const std::string& type, const std::string& handler) const;
     bool hasBindings(const std::string& type) const;
     // Handler names bound for `type`, in binding order.
@@ -140,20 +134,13 @@ public:
     // The name used in traces: the instance name, or a description of the object.
     virtual std::string traceName() const { return "?"; }
 
-    static uint64_t bindCount() { return s_bindCount; }
-
-    static void setObserver(BindingObserver* o) { s_observer = o; }
-    static BindingObserver* observer() { return s_observer; }
-
 private:
     friend class Binding;
     using Entry = detail::BoundHandler;
     void remove(const std::shared_ptr<Entry>& entry);
-    static BindingObserver* observerOf(const Entry& entry);
+    static Context* contextOf(const Entry& entry) { return Context::of(entry.context); }
 
     std::map<std::string, std::vector<std::shared_ptr<Entry>>> m_bindings;
-    static inline BindingObserver* s_observer = nullptr;
-    static inline uint64_t s_bindCount = 0;
 };
 
 }  // namespace rt

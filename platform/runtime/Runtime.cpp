@@ -28,7 +28,6 @@ Runtime::Runtime(ClockSource& clock, Host& host, const SoundLibrary& sounds, Ran
     : m_clock(clock), m_host(host), m_random(random), m_mixer(sounds, clock),
       m_stage(std::make_shared<Stage>(stageW, stageH)) {
     m_stage->setContext(*this);
-    EventDispatcher::setObserver(this);
 }
 
 Runtime::~Runtime() {
@@ -38,7 +37,6 @@ Runtime::~Runtime() {
     m_stage.reset();
     // The drag lets go of its object and of the stage's handler.
     m_drag.stop();
-    if (EventDispatcher::observer() == this) EventDispatcher::setObserver(nullptr);
     detach();
 }
 
@@ -192,7 +190,8 @@ void Runtime::dispatchPointer(const std::string& type, DisplayObject* target, do
     e.stageX = x;
     e.stageY = y;
     e.delta = delta;
-    e.boundUpTo = bindingsMade();
+    // A handler bound while the event travels does not hear it.
+    e.boundUpTo = bindCount();
     // The object under the pointer first, then its parents up to the stage.
     for (auto& o : chainOf(target)) {
         if (m_closing || e.propagationStopped) return;

@@ -132,9 +132,6 @@ private:
     void tick();
     void scheduleTick();
     std::vector<ObjPtr> chainOf(DisplayObject* target) const;
-    // The count of bindings made so far, by which a pointer event leaves out the handlers
-    // bound while it travels.
-    static uint64_t bindingsMade() { return EventDispatcher::bindCount(); }
     void dispatchPointer(const std::string& type, DisplayObject* target, double x, double y,
                          int delta = 0);
     void updateHover(double x, double y);

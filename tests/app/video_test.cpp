@@ -21,6 +21,7 @@
 #include "platform/video/qt/QtVideoStream.h"
 #include "tests/BuiltMedia.h"
 #include "tests/QtApp.h"
+#include "tests/platform/MiniPlayer.h"
 #include "tools/driver/Session.h"
 
 extern "C" {
@@ -697,6 +698,7 @@ TEST(VideoStreams, TheBuiltFileHoldsAPictureAndASoundOfAtLeastFortySecondsThatCh
 // tests' clip, the video's last second encoded as the video is.
 TEST(VideoStreams, QtMultimediaPlaysTheRealFileToItsEnd) {
     ensureQtApp();
+    MiniPlayer player{{}};  // the handlers are bound through it
     rt::QtVideoStream ns;
     auto surface = std::make_shared<rt::VideoSurface>();
     ns.attach(surface);
@@ -704,7 +706,7 @@ TEST(VideoStreams, QtMultimediaPlaysTheRealFileToItsEnd) {
     std::vector<int> statuses;
     QEventLoop loop;
     ns.onMetaData = [&](double s) { length = s; };
-    ns.bind(rt::ev::videoStatus, "test", [&](rt::Event& e) {
+    rt::Binding status = ns.bind(*player.runtime, rt::ev::videoStatus, "test", [&](rt::Event& e) {
         statuses.push_back(e.code);
         if (e.code == rt::VideoStream::Failed) ADD_FAILURE() << e.text;
         if (e.code != rt::VideoStream::Started) loop.quit();
@@ -727,6 +729,7 @@ TEST(VideoStreams, QtMultimediaPlaysTheRealFileToItsEnd) {
 
 TEST(VideoStreams, QtMultimediaPausesAndEndsPlayWhenSeekedOntoTheEnd) {
     ensureQtApp();
+    MiniPlayer player{{}};  // the handlers are bound through it
     rt::QtVideoStream ns;
     std::vector<int> statuses;
     QEventLoop loop;
@@ -735,7 +738,7 @@ TEST(VideoStreams, QtMultimediaPausesAndEndsPlayWhenSeekedOntoTheEnd) {
         length = s;
         loop.quit();
     };
-    ns.bind(rt::ev::videoStatus, "test", [&](rt::Event& e) {
+    rt::Binding status = ns.bind(*player.runtime, rt::ev::videoStatus, "test", [&](rt::Event& e) {
         statuses.push_back(e.code);
         if (e.code != rt::VideoStream::Started) loop.quit();
     });
@@ -769,12 +772,13 @@ TEST(VideoStreams, QtMultimediaReportsAMissingOrBrokenFileAsAFailure) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(4096, 'x'));
     }
+    MiniPlayer player{{}};
     for (const std::string& file : {std::string("/nonexistent/DivoDidivoZadAR4.mp4"), junk}) {
         SCOPED_TRACE(file);
         rt::QtVideoStream ns;
         std::vector<int> statuses;
         QEventLoop loop;
-        ns.bind(rt::ev::videoStatus, "test", [&](rt::Event& e) {
+        rt::Binding status = ns.bind(*player.runtime, rt::ev::videoStatus, "test", [&](rt::Event& e) {
             statuses.push_back(e.code);
             if (e.code == rt::VideoStream::Failed) loop.quit();
         });

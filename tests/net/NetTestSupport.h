@@ -22,11 +22,13 @@ struct Reports {
     std::vector<std::string> seen;
     std::string text;  // of the last report
     int status = 0;
+    std::vector<rt::Binding> bound;
 
-    void attach(rt::HttpRequest& r) {
+    // Records the reports of `r`, its handlers bound through `ctx`.
+    void attach(rt::Context& ctx, rt::HttpRequest& r) {
         for (const char* type :
              {rt::ev::httpStatus, rt::ev::complete, rt::ev::ioError, rt::ev::securityError})
-            r.bind(type, std::string("record_") + type, [this, type](rt::Event& e) {
+            bound.push_back(r.bind(ctx, type, std::string("record_") + type, [this, type](rt::Event& e) {
                 if (std::string(type) == rt::ev::httpStatus) {
                     status = e.code;
                     seen.push_back(std::string(type) + " " + std::to_string(e.code));
@@ -34,7 +36,7 @@ struct Reports {
                     seen.push_back(type);
                     text = e.text;
                 }
-            });
+            }));
     }
 };
 

@@ -35,7 +35,7 @@ protected:
     // Starts a request through the lesson's own client; the test holds it, as the lesson
     // does, since the client reports only to requests that someone still holds.
     void start(std::shared_ptr<rt::HttpRequest> r, Reports& rep) {
-        rep.attach(*r);
+        rep.attach(m_session->runtime(), *r);
         m_session->runtime().net()->start(r);
         m_held.push_back(std::move(r));
     }

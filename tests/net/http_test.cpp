@@ -13,6 +13,7 @@
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/Json.h"
 #include "tests/net/NetTestSupport.h"
+#include "tests/platform/MiniPlayer.h"
 #include "tests/net/TestServer.h"
 
 namespace {
@@ -51,6 +52,7 @@ rt::Form story(const std::string& judul) {
 
 class Http : public nettest::WithTestServer {
 protected:
+    MiniPlayer player{{}};  // the requests' handlers are bound through it
 
     std::unique_ptr<rt::CurlHttpClient> makeClient(int timeoutMs = 60000) {
         return std::make_unique<rt::CurlHttpClient>(
@@ -61,7 +63,7 @@ protected:
     Reports run(const std::shared_ptr<rt::HttpRequest>& r, int timeoutMs = 60000) {
         auto c = makeClient(timeoutMs);
         Reports rep;
-        rep.attach(*r);
+        rep.attach(*player.runtime, *r);
         c->start(r);
         settle(*c);
         return rep;
@@ -254,7 +256,7 @@ TEST_P(Drops, AreOneIoErrorAfterOneRequestAtTheServer) {
 
     auto r = kind.make(s_server->url(*kind.path));
     Reports rep;
-    rep.attach(*r);
+    rep.attach(*player.runtime, *r);
     c->start(r);
     settle(*c);
 
@@ -308,7 +310,7 @@ TEST_F(Http, AGetFollowsARedirectOnlyWithinItsOwnServer) {
     auto runWith = [&](const std::shared_ptr<rt::HttpRequest>& r) {
         events.clear();
         Reports rep;
-        rep.attach(*r);
+        rep.attach(*player.runtime, *r);
         c->start(r);
         settle(*c);
         return rep;
@@ -438,7 +440,7 @@ TEST_F(Http, ACertificateTheClientDoesNotTrustIsASecurityErrorAndNoRequestIsSent
         rt::CurlHttpClient c({ca});
         auto r = rt::HttpRequest::postForm(stranger.url(kDiag), pupil("Ani"));
         Reports rep;
-        rep.attach(*r);
+        rep.attach(*player.runtime, *r);
         c.start(r);
         settle(c);
         EXPECT_EQ(rep.seen, (std::vector<std::string>{"securityError"})) << "CA: " << ca;
@@ -463,7 +465,7 @@ TEST_F(Http, ARequestThatCannotStartThrowsAtOnceAndReportsNothing) {
          {"http://127.0.0.1:9/x", "ftp://127.0.0.1/x", "bukan alamat", "", "https://"}) {
         auto r = rt::HttpRequest::get(url);
         Reports rep;
-        rep.attach(*r);
+        rep.attach(*player.runtime, *r);
         EXPECT_THROW(c->start(r), std::runtime_error) << url;
         EXPECT_EQ(c->underWay(), 0);
         settle(*c);
@@ -485,8 +487,10 @@ TEST_F(Http, AReplyAfterTheRequestWasDroppedOrItsHandlersUnboundChangesNothing) 
     auto gone = std::make_unique<int>(0);
     int* counter = gone.get();
     auto dropped = rt::HttpRequest::get(s_server->url(kList));
+    rt::Context& ctx = *player.runtime;
+    std::vector<rt::Binding> kept;
     for (const char* type : {rt::ev::httpStatus, rt::ev::complete, rt::ev::ioError})
-        dropped->bind(type, "writeGone", [counter](rt::Event&) { ++*counter; });
+        kept.push_back(dropped->bind(ctx, type, "writeGone", [counter](rt::Event&) { ++*counter; }));
     c->start(dropped);
     dropped.reset();
     gone.reset();
@@ -494,15 +498,16 @@ TEST_F(Http, AReplyAfterTheRequestWasDroppedOrItsHandlersUnboundChangesNothing) 
     // Unbound before the reply comes.
     int unboundCalls = 0;
     auto unbound = rt::HttpRequest::get(s_server->url(kList));
-    unbound->bind(rt::ev::complete, "count", [&](rt::Event&) { ++unboundCalls; });
+    rt::Binding count =
+        unbound->bind(ctx, rt::ev::complete, "count", [&](rt::Event&) { ++unboundCalls; });
     c->start(unbound);
-    unbound->unbind(rt::ev::complete, "count");
+    count.release();
 
     // Let go of by its own status handler: the reply that follows goes nowhere.
     std::shared_ptr<rt::HttpRequest> holder = rt::HttpRequest::get(s_server->url(kList));
     int afterStatus = 0;
-    holder->bind(rt::ev::httpStatus, "letGo", [&](rt::Event&) { holder.reset(); });
-    holder->bind(rt::ev::complete, "count", [&](rt::Event&) { ++afterStatus; });
+    kept.push_back(holder->bind(ctx, rt::ev::httpStatus, "letGo", [&](rt::Event&) { holder.reset(); }));
+    kept.push_back(holder->bind(ctx, rt::ev::complete, "count", [&](rt::Event&) { ++afterStatus; }));
     c->start(holder);
 
     EXPECT_EQ(c->underWay(), 3);
@@ -519,7 +524,7 @@ TEST_F(Http, AClientTakenDownWithRequestsUnderWayReportsNothing) {
     auto r = rt::HttpRequest::get(s_server->url(kList));
     for (const char* type :
          {rt::ev::httpStatus, rt::ev::complete, rt::ev::ioError, rt::ev::securityError})
-        r->bind(type, "count", [&](rt::Event&) { ++calls; });
+        player.bind(*r, type, "count", [&](rt::Event&) { ++calls; });
     {
         auto c = makeClient();
         c->start(r);

@@ -149,7 +149,7 @@ protected:
         auto r = rt::HttpRequest::upload(s_server->url(kUpload), {"file", "sampul.png", bytes},
                                          {{"filename", "sampul.png"}});
         nettest::Reports rep;
-        rep.attach(*r);
+        rep.attach(*m_player.runtime, *r);
         m_client.start(r);
         settle(m_client);
         return rt::parseJson(rep.text).value.value("filename", "");
@@ -164,11 +164,11 @@ protected:
     Outcome load(const std::string& url) {
         Outcome out;
         auto loader = std::make_shared<rt::ImageLoader>(*m_player.runtime);
-        loader->bind(rt::ev::complete, "done", [&](rt::Event& e) {
+        m_player.bind(*loader, rt::ev::complete, "done", [&](rt::Event& e) {
             out.kind = "complete";
             out.image = std::any_cast<std::shared_ptr<const QImage>>(e.data);
         });
-        loader->bind(rt::ev::ioError, "failed", [&](rt::Event& e) {
+        m_player.bind(*loader, rt::ev::ioError, "failed", [&](rt::Event& e) {
             out.kind += "ioError";
             out.text = e.text;
         });
@@ -220,7 +220,7 @@ TEST_F(Images, ALoaderThatIsGoneWhenItsPictureArrivesIsLeftAlone) {
     s_server->next({{"path", kCovers + name}, {"delayMs", 200}});
     int calls = 0;
     auto loader = std::make_shared<rt::ImageLoader>(*m_player.runtime);
-    loader->bind(rt::ev::complete, "count", [&](rt::Event&) { ++calls; });
+    m_player.bind(*loader, rt::ev::complete, "count", [&](rt::Event&) { ++calls; });
     loader->load(s_server->url(kCovers + name));
     loader.reset();
     settle(m_client, &m_player.runtime->decodePool());

@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +54,25 @@ public:
         runtime->pointerUp(x, y);
     }
 
+    // Binds through this player and keeps the binding for the player's whole life; false
+    // when the name was bound for that type already.
+    bool bind(rt::EventDispatcher& o, const std::string& type, const std::string& handler,
+              rt::Handler fn) {
+        rt::Binding b = o.bind(*runtime, type, handler, std::move(fn));
+        if (!b) return false;
+        kept.push_back(std::move(b));
+        return true;
+    }
+    // Releases what `bind` kept under that name on `o`; false when nothing is bound so.
+    bool unbind(rt::EventDispatcher& o, const std::string& type, const std::string& handler) {
+        for (auto& b : kept)
+            if (b.target() == &o && b.type() == type && b.handler() == handler) {
+                b.release();
+                return true;
+            }
+        return false;
+    }
+
     void event(const nlohmann::json& e) override { events.push_back(e); }
     std::vector<std::string> kinds(const std::string& ev, const char* field) const {
         std::vector<std::string> out;
@@ -91,6 +111,7 @@ public:
     std::unique_ptr<rt::Runtime> runtime;
     std::shared_ptr<rt::Clip> root;
     std::vector<nlohmann::json> events;
+    std::deque<rt::Binding> kept;  // what bind() made
 
 private:
     void writeTone(const std::string& symbol, double seconds) {

@@ -20,20 +20,20 @@ struct InputTest : ::testing::Test {
 };
 
 TEST_F(InputTest, HandlersRunInBindingOrderAndAreHeldOnce) {
-    button->bind(rt::ev::tap, "first", record("first"));
-    button->bind(rt::ev::tap, "second", record("second"));
-    EXPECT_FALSE(button->bind(rt::ev::tap, "first", record("first again")));
+    p.bind(*button, rt::ev::tap, "first", record("first"));
+    p.bind(*button, rt::ev::tap, "second", record("second"));
+    EXPECT_FALSE(p.bind(*button, rt::ev::tap, "first", record("first again")));
     p.tapAt(120, 120);
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
 }
 
 TEST_F(InputTest, DispatchWorksOnASnapshot) {
-    button->bind(rt::ev::tap, "a", [&](rt::Event&) {
+    p.bind(*button, rt::ev::tap, "a", [&](rt::Event&) {
         ran.push_back("a");
-        button->unbind(rt::ev::tap, "b");
-        button->bind(rt::ev::tap, "c", record("c"));
+        p.unbind(*button, rt::ev::tap, "b");
+        p.bind(*button, rt::ev::tap, "c", record("c"));
     });
-    button->bind(rt::ev::tap, "b", record("b"));
+    p.bind(*button, rt::ev::tap, "b", record("b"));
     p.tapAt(120, 120);
     EXPECT_EQ(ran, (std::vector<std::string>{"a"}));  // b was removed, c came too late
     ran.clear();
@@ -45,12 +45,12 @@ TEST_F(InputTest, DispatchWorksOnASnapshot) {
 // script binds the stage) waits for the next tap; one bound before the tap hears it.
 TEST_F(InputTest, ATapReachesOnlyHandlersBoundBeforeItStarted) {
     auto& stage = p.runtime->stage();
-    stage.bind(rt::ev::tap, "before", record("before"));
-    button->bind(rt::ev::tap, "a", [&](rt::Event&) {
+    p.bind(stage, rt::ev::tap, "before", record("before"));
+    p.bind(*button, rt::ev::tap, "a", [&](rt::Event&) {
         ran.push_back("a");
-        button->unbind(rt::ev::tap, "a");
-        p.root->bind(rt::ev::tap, "onRoot", record("root"));
-        stage.bind(rt::ev::tap, "onStage", record("stage"));
+        p.unbind(*button, rt::ev::tap, "a");
+        p.bind(*p.root, rt::ev::tap, "onRoot", record("root"));
+        p.bind(stage, rt::ev::tap, "onStage", record("stage"));
     });
     p.tapAt(120, 120);
     EXPECT_EQ(ran, (std::vector<std::string>{"a", "before"}));
@@ -60,10 +60,10 @@ TEST_F(InputTest, ATapReachesOnlyHandlersBoundBeforeItStarted) {
 }
 
 TEST_F(InputTest, ATapReachesTheObjectThenItsParentsThenTheStage) {
-    button->bind(rt::ev::tap, "onButton", record("button"));
-    p.root->bind(rt::ev::tap, "onRoot", record("root"));
-    p.runtime->stage().bind(rt::ev::tap, "onStage1", record("stage 1"));
-    p.runtime->stage().bind(rt::ev::tap, "onStage2", record("stage 2"));
+    p.bind(*button, rt::ev::tap, "onButton", record("button"));
+    p.bind(*p.root, rt::ev::tap, "onRoot", record("root"));
+    p.bind(p.runtime->stage(), rt::ev::tap, "onStage1", record("stage 1"));
+    p.bind(p.runtime->stage(), rt::ev::tap, "onStage2", record("stage 2"));
     p.tapAt(120, 120);
     EXPECT_EQ(ran, (std::vector<std::string>{"button", "root", "stage 1", "stage 2"}));
 }
@@ -86,7 +86,7 @@ TEST_P(Covering, OnlyObjectsThatTakeNoInputLetTapsThrough) {
     cover->mouseEnabled = GetParam().mouseEnabled;
     cover->mouseChildren = GetParam().mouseChildren;
     p.root->addChild(cover);
-    button->bind(rt::ev::tap, "onButton", record("button"));
+    p.bind(*button, rt::ev::tap, "onButton", record("button"));
     p.tapAt(120, 120);
     EXPECT_EQ(!ran.empty(), GetParam().reachesButton);
 }
@@ -100,15 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, PressOnOneObjectAndReleaseElsewhereIsNoTap) {
-    button->bind(rt::ev::tap, "onButton", record("button"));
+    p.bind(*button, rt::ev::tap, "onButton", record("button"));
     p.runtime->pointerDown(120, 120);
     p.runtime->pointerUp(600, 600);
     EXPECT_TRUE(ran.empty());
 }
 
 TEST_F(InputTest, PointerOverAndOutFollowThePointer) {
-    button->bind(rt::ev::over, "over", record("over"));
-    button->bind(rt::ev::out, "out", record("out"));
+    p.bind(*button, rt::ev::over, "over", record("over"));
+    p.bind(*button, rt::ev::out, "out", record("out"));
     p.runtime->pointerMove(120, 120);
     p.runtime->pointerMove(130, 125);
     p.runtime->pointerMove(600, 600);
@@ -116,26 +116,26 @@ TEST_F(InputTest, PointerOverAndOutFollowThePointer) {
 }
 
 TEST_F(InputTest, NothingIsDispatchedOnceTheAppIsClosing) {
-    button->bind(rt::ev::tap, "closes", [&](rt::Event&) {
+    p.bind(*button, rt::ev::tap, "closes", [&](rt::Event&) {
         ran.push_back("closes");
         p.runtime->quit();
     });
-    button->bind(rt::ev::tap, "later", record("later"));
-    p.root->bind(rt::ev::tap, "parent", record("parent"));
+    p.bind(*button, rt::ev::tap, "later", record("later"));
+    p.bind(*p.root, rt::ev::tap, "parent", record("parent"));
     p.tapAt(120, 120);
     EXPECT_EQ(ran, (std::vector<std::string>{"closes"}));
     EXPECT_TRUE(p.host.quitRequested);
-    p.root->bind(rt::ev::tick, "tick", record("tick"));
+    p.bind(*p.root, rt::ev::tick, "tick", record("tick"));
     p.ticks(3);
     EXPECT_EQ(ran.size(), 1u);
 }
 
 TEST_F(InputTest, TimersAndDelayedCallsFollowTheVirtualClock) {
     auto once = std::make_shared<rt::Timer>(*p.runtime, 10000, 1);
-    once->bind(rt::ev::timerComplete, "done", record("once done"));
+    p.bind(*once, rt::ev::timerComplete, "done", record("once done"));
     auto every = std::make_shared<rt::Timer>(*p.runtime, 55, 0);
     int typed = 0;
-    every->bind(rt::ev::timer, "type", [&](rt::Event&) { ++typed; });
+    p.bind(*every, rt::ev::timer, "type", [&](rt::Event&) { ++typed; });
     once->start();
     every->start();
     p.runtime->delay(200, [&] { ran.push_back("delayed"); });
@@ -156,10 +156,10 @@ TEST_F(InputTest, TimersAndDelayedCallsFollowTheVirtualClock) {
 
 TEST_F(InputTest, TheTickRunsPerFrameHandlersThirtyTimesASecond) {
     int n = 0;
-    p.root->bind(rt::ev::tick, "count", [&](rt::Event&) { ++n; });
+    p.bind(*p.root, rt::ev::tick, "count", [&](rt::Event&) { ++n; });
     p.waitMs(1000);
     EXPECT_EQ(n, 30);
-    p.root->unbind(rt::ev::tick, "count");
+    p.unbind(*p.root, rt::ev::tick, "count");
     p.waitMs(1000);
     EXPECT_EQ(n, 30);
 }
@@ -225,7 +225,7 @@ TEST_F(InputTest, AMaskedObjectTakesTapsOnlyWhereItsMaskShowsIt) {
     mask->graphics().drawRect(100, 100, 50, 50);  // the left half of the button
     p.root->addChild(mask);
     button->setMask(mask);
-    button->bind(rt::ev::tap, "onButton", record("button"));
+    p.bind(*button, rt::ev::tap, "onButton", record("button"));
     p.tapAt(120, 120);
     p.tapAt(180, 120);
     EXPECT_EQ(ran, (std::vector<std::string>{"button"}));

@@ -42,7 +42,7 @@ struct WindowTest : ::testing::Test {
         p.start();
         button = p.root->childByName("btn");
         field = static_cast<rt::TextField*>(p.root->childByName("field"));
-        button->bind(rt::ev::tap, "count", [this](rt::Event&) { ++taps; });
+        p.bind(*button, rt::ev::tap, "count", [this](rt::Event&) { ++taps; });
         w = std::make_unique<rt::StageWindow>(*p.runtime);
         w->resize(640, 360);
         w->show();
@@ -144,7 +144,7 @@ TEST_F(WindowTest, KeysAndTheInputMethodEditTheFocusedField) {
 
 TEST_F(WindowTest, WheelFractionsAddUpToWholeLines) {
     std::vector<int> lines;
-    button->bind(rt::ev::wheel, "lines", [&](rt::Event& e) { lines.push_back(e.delta); });
+    p.bind(*button, rt::ev::wheel, "lines", [&](rt::Event& e) { lines.push_back(e.delta); });
     const QPointF pos{225, 112};
     for (int dy : {60, 60, 40, -120, 240}) {
         QWheelEvent e(pos, w->mapToGlobal(pos), {}, {0, dy}, Qt::NoButton, Qt::NoModifier,
@@ -158,7 +158,7 @@ TEST_F(WindowTest, WheelFractionsAddUpToWholeLines) {
 TEST_F(WindowTest, QuittingFromAHandlerClosesTheWindowOnce) {
     int closed = 0;
     QObject::connect(w.get(), &rt::StageWindow::runtimeClosed, [&] { ++closed; });
-    button->bind(rt::ev::tap, "quit", [this](rt::Event&) { p.runtime->quit(); });
+    p.bind(*button, rt::ev::tap, "quit", [this](rt::Event&) { p.runtime->quit(); });
     click({225, 112});
     EXPECT_TRUE(p.host.quitRequested);
     EXPECT_EQ(closed, 1);
@@ -171,7 +171,7 @@ TEST_F(WindowTest, AHandlerThatThrowsStopsTheLessonOnceWithItsFault) {
     QStringList faults;
     QObject::connect(w.get(), &rt::StageWindow::runtimeFailed,
                      [&](const QString& what) { faults << what; });
-    button->bind(rt::ev::tap, "broken", [](rt::Event&) { throw std::runtime_error("no \"x\""); });
+    p.bind(*button, rt::ev::tap, "broken", [](rt::Event&) { throw std::runtime_error("no \"x\""); });
     click({225, 112});
     EXPECT_EQ(faults, QStringList{"no \"x\""});
     // Nothing runs on: no input, no tick.

@@ -410,7 +410,7 @@ TEST(Tick, VisitsOnlyPlayingClipsAndBoundHandlersWhateverElseIsOnStage) {
         auto moving = clipOf(4);
         p.root->addChild(moving);
         int handled = 0;
-        p.root->bind(rt::ev::tick, "count", [&](rt::Event&) { ++handled; });
+        p.bind(*p.root, rt::ev::tick, "count", [&](rt::Event&) { ++handled; });
         p.ticks(3);
         EXPECT_EQ(p.runtime->tickingClips(), 1u) << still;
         EXPECT_EQ(p.runtime->lastTickVisits(), 2u) << still;  // the clip and the handler

@@ -82,7 +82,7 @@ TEST_F(TimelineTest, EditorObjectLivesOnItsSpanAndKeepsItsBindingsAcrossIt) {
     auto* b = p.root->childByName("btn");
     ASSERT_NE(b, nullptr);
     int taps = 0;
-    b->bind(rt::ev::tap, "count", [&](rt::Event&) { ++taps; });
+    p.bind(*b, rt::ev::tap, "count", [&](rt::Event&) { ++taps; });
     p.root->gotoAndStop(12);
     ASSERT_EQ(p.root->childByName("btn"), b);
     p.tapAt(150, 120);
@@ -99,7 +99,7 @@ TEST_F(TimelineTest, ABindingMadeOnEveryVisitRunsOncePerTap) {
     int taps = 0;
     p.root->addFrameScript(10, [&] {
         p.root->stop();
-        p.root->childByName("btn")->bind(rt::ev::tap, "buttonX", [&](rt::Event&) { ++taps; });
+        p.bind(*p.root->childByName("btn"), rt::ev::tap, "buttonX", [&](rt::Event&) { ++taps; });
     });
     p.start();
     for (int i = 0; i < 3; ++i) {

@@ -27,8 +27,8 @@ TEST(DesktopPicker, AFileDialogOpensWithoutBlockingAndAnswersOnce) {
 
     auto ref = std::make_shared<rt::FileReference>(ctx);
     std::vector<std::string> heard;
-    ref->bind("select", "t", [&](rt::Event&) { heard.push_back("select " + ref->name()); });
-    ref->bind("cancel", "t", [&](rt::Event&) { heard.push_back("cancel"); });
+    player.bind(*ref, "select", "t", [&](rt::Event&) { heard.push_back("select " + ref->name()); });
+    player.bind(*ref, "cancel", "t", [&](rt::Event&) { heard.push_back("cancel"); });
     rt::FileFilter filter{"Images (*.jpg, *.jpeg, *.png)", "*.jpg;*.jpeg;*.png"};
     picker.browseFile(ref, filter);
     QFileDialog* d = openDialog();
@@ -67,7 +67,8 @@ TEST(FileReference, AFileThatChangedAfterItWasPickedFailsToRead) {
     auto ref = std::make_shared<rt::FileReference>(w.s->runtime());
     ref->hold(path);
     std::string failure;
-    ref->bind("readError", "t", [&](rt::Event& e) { failure = e.text; });
+    rt::Binding heard = ref->bind(w.s->runtime(), "readError", "t",
+                                  [&](rt::Event& e) { failure = e.text; });
     ref->load();
     w.files.write("a.png", QByteArray(10, 'x'));
     w.cmd("wait 0");
@@ -82,12 +83,13 @@ TEST(ImageDecoder, DecodesOnALaterTurnAndRefusesBadBytes) {
     wstest::Worksheet w;
     auto d = std::make_shared<rt::ImageDecoder>(w.s->runtime());
     std::vector<std::string> heard;
-    d->bind("complete", "t", [&](rt::Event& e) {
+    rt::Binding done = d->bind(w.s->runtime(), "complete", "t", [&](rt::Event& e) {
         auto img = std::any_cast<std::shared_ptr<const QImage>>(e.data);
         heard.push_back("complete " + std::to_string(img->width()) + "x" +
                         std::to_string(img->height()));
     });
-    d->bind("ioError", "t", [&](rt::Event&) { heard.push_back("ioError"); });
+    rt::Binding failed =
+        d->bind(w.s->runtime(), "ioError", "t", [&](rt::Event&) { heard.push_back("ioError"); });
     d->decode(wstest::imageBytes(33, 21, "JPEG"));
     EXPECT_TRUE(heard.empty());
     w.cmd("wait 0");
