@@ -106,13 +106,15 @@ void Runtime::tick() {
     if (m_closing) return;
     // Then the per-frame handlers, in the order they were first bound.
     auto targets = m_tickTargets;
-    for (auto* t : targets) {
+    for (const TickTarget& t : targets) {
         if (m_closing) return;
-        if (!m_tickSet.count(t)) continue;
+        // Still registered, and the same registration: the object is alive.
+        auto it = m_tickSet.find(t.obj);
+        if (it == m_tickSet.end() || it->second != t.registration) continue;
         ++m_lastTickVisits;
         Event e;
         e.type = ev::tick;
-        const_cast<EventDispatcher*>(t)->dispatch(e);
+        const_cast<EventDispatcher*>(t.obj)->dispatch(e);
     }
 }
 
@@ -380,8 +382,8 @@ std::string Runtime::nameOf(const EventDispatcher& obj) {
 void Runtime::bound(const EventDispatcher& obj, const std::string& type,
                     const std::string& handler) {
     if (type == ev::tick && !m_tickSet.count(&obj)) {
-        m_tickSet.insert(&obj);
-        m_tickTargets.push_back(&obj);
+        m_tickSet[&obj] = ++m_tickRegistrations;
+        m_tickTargets.push_back({&obj, m_tickRegistrations});
     }
     if (m_trace)
         trace({{"ev", "bind"}, {"obj", nameOf(obj)}, {"input", type}, {"handler", handler}});
@@ -389,19 +391,18 @@ void Runtime::bound(const EventDispatcher& obj, const std::string& type,
 
 void Runtime::unbound(const EventDispatcher& obj, const std::string& type,
                       const std::string& handler) {
-    if (type == ev::tick && !obj.hasBindings(ev::tick)) {
-        m_tickSet.erase(&obj);
-        m_tickTargets.erase(std::remove(m_tickTargets.begin(), m_tickTargets.end(), &obj),
-                            m_tickTargets.end());
-    }
+    if (type == ev::tick && !obj.hasBindings(ev::tick)) dropTickTarget(obj);
     if (m_trace)
         trace({{"ev", "unbind"}, {"obj", nameOf(obj)}, {"input", type}, {"handler", handler}});
 }
 
-void Runtime::forget(const EventDispatcher& obj) {
-    if (m_tickSet.erase(&obj))
-        m_tickTargets.erase(std::remove(m_tickTargets.begin(), m_tickTargets.end(), &obj),
-                            m_tickTargets.end());
+void Runtime::forget(const EventDispatcher& obj) { dropTickTarget(obj); }
+
+void Runtime::dropTickTarget(const EventDispatcher& obj) {
+    if (!m_tickSet.erase(&obj)) return;
+    m_tickTargets.erase(std::remove_if(m_tickTargets.begin(), m_tickTargets.end(),
+                                       [&](const TickTarget& t) { return t.obj == &obj; }),
+                        m_tickTargets.end());
 }
 
 void Runtime::running(const EventDispatcher& obj, const std::string& type,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -101,7 +102,6 @@ public:
     void setTrace(TraceSink* t) { m_trace = t; }
     void setTraceTicks(bool on) { m_traceTicks = on; }
     void trace(nlohmann::json e) override;
-    bool tracing() const { return m_trace != nullptr; }
 
     // BindingObserver
     void bound(const EventDispatcher& obj, const std::string& type,
@@ -151,9 +151,18 @@ private:
     int64_t m_ticks = 0;
     uint64_t m_ticksStarted = 0;  // ticks run, with none dropped (tickCount)
     int64_t m_nextTickUs = 0;
-    // Objects with a tick handler, in the order they first got one.
-    std::vector<const EventDispatcher*> m_tickTargets;
-    std::set<const EventDispatcher*> m_tickSet;
+    // Objects with a tick handler, in the order they first got one, each with the number of
+    // its registration: an object freed during a tick, and another made at its address
+    // that binds a tick handler, are two registrations, so the tick never takes one for the
+    // other.
+    struct TickTarget {
+        const EventDispatcher* obj;
+        uint64_t registration;
+    };
+    std::vector<TickTarget> m_tickTargets;
+    std::map<const EventDispatcher*, uint64_t> m_tickSet;  // object -> its registration
+    uint64_t m_tickRegistrations = 0;
+    void dropTickTarget(const EventDispatcher& obj);
     // The clips the tick moves on, in no order; the tick puts them in tree order.
     std::set<Clip*> m_ticking;
     // While a tick moves the clips on: its queue, and the place it has reached.

@@ -105,3 +105,27 @@ TEST(BindingWithoutPlayer, ObjectsThatOutliveThePlayerTellItNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tick handler that frees the next object in the tick's order and makes a new one in its
+// place (the allocator gives it the freed address, as a rule): the new one is heard from
+// the next tick on, never in the freed one's place.
+TEST_F(BindingTest, AnObjectMadeDuringATickWaitsForTheNextOne) {
+    std::shared_ptr<rt::Sprite> freed = std::make_shared<rt::Sprite>();
+    std::shared_ptr<rt::Sprite> made;
+    rt::Binding first = p.root->bind(*p.runtime, rt::ev::tick, "first", [&](rt::Event&) {
+        ran.push_back("first");
+        if (!freed) return;
+        freed.reset();
+        made = std::make_shared<rt::Sprite>();
+        p.bind(*made, rt::ev::tick, "made", record("made"));
+    });
+    p.bind(*freed, rt::ev::tick, "freed", record("freed"));
+    p.ticks(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
+    p.ticks(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "first", "made"}));
+}
+
+}  // namespace
