@@ -8,8 +8,11 @@
 namespace lesson {
 
 MainMC::MainMC(rt::Runtime& runtime, rt::Library& library, Settings settings)
-    : m_runtime(runtime), m_library(library), m_settings(std::move(settings)),
-      m_channels(runtime), m_screens(*this) {
+    : m_runtime(runtime),
+      m_library(library),
+      m_settings(std::move(settings)),
+      m_channels(runtime),
+      m_screens(*this) {
     name = "mainMC";
     for (auto f : channelFields()) m_channels.declare(std::string(f));
 }

@@ -3,11 +3,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <typeindex>
-
-#include <nlohmann/json.hpp>
 
 #include "app/ScreenTable.h"
 #include "app/media/Channels.h"

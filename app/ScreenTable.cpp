@@ -43,8 +43,13 @@ std::string counted(size_t n, const std::string& one, const std::string& many) {
 }  // namespace
 
 ScreenTable::Script ScreenTable::parse(const char* section, const ScreenRow& row) {
-    Script s{section, row, row.label ? row.label : "frame " + std::to_string(row.frame), {}, {},
-             {{}}, words(row.setup)};
+    Script s{section,
+             row,
+             row.label ? row.label : "frame " + std::to_string(row.frame),
+             {},
+             {},
+             {{}},
+             words(row.setup)};
     for (const std::string& w : words(row.steps)) {
         auto it = std::find_if(std::begin(kStepWords), std::end(kStepWords),
                                [&](const auto& k) { return w == k.word; });
@@ -119,8 +124,12 @@ void ScreenTable::runScript(const Script& script) {
     size_t nextStops = 0, nextSetup = 0;
     for (Step step : script.steps) {
         switch (step) {
-            case Step::Halt: m_root.stop(); break;
-            case Step::Bind: bindScreen(script.screen); break;
+            case Step::Halt:
+                m_root.stop();
+                break;
+            case Step::Bind:
+                bindScreen(script.screen);
+                break;
             case Step::Narration:
                 if (row.narration)
                     m_root.channels().play(row.narration->channel, row.narration->symbol, 1.0);
@@ -145,10 +154,17 @@ void ScreenTable::runScript(const Script& script) {
 void ScreenTable::runButton(const ButtonRow& row) {
     runStops(row.before);
     switch (row.move.kind) {
-        case Move::Kind::GoTo: m_root.moveTo(row.move.target); break;
-        case Move::Kind::PlayFrom: m_root.moveTo(row.move.target, MainMC::Playhead::Plays); break;
-        case Move::Kind::Call: m_root.callOperation(row.move.operation); break;
-        case Move::Kind::None: break;
+        case Move::Kind::GoTo:
+            m_root.moveTo(row.move.target);
+            break;
+        case Move::Kind::PlayFrom:
+            m_root.moveTo(row.move.target, MainMC::Playhead::Plays);
+            break;
+        case Move::Kind::Call:
+            m_root.callOperation(row.move.operation);
+            break;
+        case Move::Kind::None:
+            break;
     }
     if (m_root.runtime().closing()) return;
     runStops(row.after);
@@ -189,8 +205,7 @@ std::vector<std::string> ScreenTable::check() const {
             bool played = countOf(steps, step) > 0;
             if (played && !*track)
                 faults.push_back(where + ": a \"" + word + "\" step, but no " + word + ".");
-            if (!played && *track)
-                faults.push_back(where + ": a " + word + " that no step plays.");
+            if (!played && *track) faults.push_back(where + ": a " + word + " that no step plays.");
             if (*track) checkSound(where, (*track)->symbol);
         }
         size_t stops = countOf(steps, Step::Stops);

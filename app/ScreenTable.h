@@ -17,7 +17,9 @@ struct Track {
     double volume;
     const char* channel;
 };
-inline Track narration(const char* symbol, const char* channel) { return {symbol, 1.0, channel}; }
+inline Track narration(const char* symbol, const char* channel) {
+    return {symbol, 1.0, channel};
+}
 inline Track background(const char* symbol, double volume, const char* channel) {
     return {symbol, volume, channel};
 }
@@ -29,10 +31,18 @@ struct Move {
     rt::FrameRef target = 0;
     std::string operation;
 };
-inline Move goesTo(rt::FrameRef f) { return {Move::Kind::GoTo, std::move(f), {}}; }
-inline Move playsFrom(rt::FrameRef f) { return {Move::Kind::PlayFrom, std::move(f), {}}; }
-inline Move calls(std::string op) { return {Move::Kind::Call, 0, std::move(op)}; }
-inline Move noMove() { return {}; }
+inline Move goesTo(rt::FrameRef f) {
+    return {Move::Kind::GoTo, std::move(f), {}};
+}
+inline Move playsFrom(rt::FrameRef f) {
+    return {Move::Kind::PlayFrom, std::move(f), {}};
+}
+inline Move calls(std::string op) {
+    return {Move::Kind::Call, 0, std::move(op)};
+}
+inline Move noMove() {
+    return {};
+}
 
 // The work of a frame script, one step at a time.
 enum class Step {

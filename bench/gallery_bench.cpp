@@ -7,7 +7,6 @@
 //   build/lesson_bench --benchmark_filter=Gallery
 //   build/lesson_bench --benchmark_filter=GalleryLive/10000/
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <QBuffer>
@@ -23,9 +22,8 @@
 
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/DecodePool.h"
-#include "tests/net/TestServer.h"
-
 #include "platform/render/Renderer.h"
+#include "tests/net/TestServer.h"
 #include "tests/worksheet/WorksheetHarness.h"
 
 namespace {
@@ -125,8 +123,9 @@ std::string photoPng() {
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
             const int n = static_cast<int>(noise.bounded(24));
-            img.setPixel(x, y, qRgb((x * 255 / 640 + n) % 256, (y * 255 / 480 + n) % 256,
-                                    (128 + n + (x ^ y) % 32) % 256));
+            img.setPixel(x, y,
+                         qRgb((x * 255 / 640 + n) % 256, (y * 255 / 480 + n) % 256,
+                              (128 + n + (x ^ y) % 32) % 256));
         }
     QByteArray bytes;
     QBuffer buf(&bytes);

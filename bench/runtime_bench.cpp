@@ -83,5 +83,3 @@ void BM_VisitEveryScreen(benchmark::State& state) {
 BENCHMARK(BM_VisitEveryScreen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-

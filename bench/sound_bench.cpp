@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sound/Sound.h"
 #include "platform/headless/VirtualClock.h"
+#include "platform/sound/Sound.h"
 #include "platform/time/Scheduler.h"
 #include "tests/AllocationCount.h"
 #include "tests/QtApp.h"

@@ -158,9 +158,11 @@ void floorWidget(benchmark::State& state, bool repaint) {
     }
 }
 BENCHMARK_CAPTURE(floorWidget, FloorWindowBareRepainting30fps, true)
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(floorWidget, FloorWindowStill, false)
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // One frame as the window makes it: a tick, then the changed pixels repainted into the
 // window's picture (kept between frames, as the window's backing store is). Its time is the
@@ -216,11 +218,14 @@ void BM_Frame(benchmark::State& state, const char* command, int ticks) {
         frames ? 100.0 * pixels / frames / (double(img.width()) * img.height()) : 0;
 }
 BENCHMARK_CAPTURE(BM_Frame, title_animation, "tick 1", 305)
-    ->UseRealTime()->Unit(benchmark::kMillisecond);
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Frame, materi_particles, "goto materi", 303)
-    ->UseRealTime()->Unit(benchmark::kMillisecond);
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Frame, opening_scene, "tick 1", 60)
-    ->UseRealTime()->Unit(benchmark::kMillisecond);
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same frame drawn in full and afresh: the whole stage painted after each tick, nothing
 // kept.
@@ -236,9 +241,12 @@ void BM_FrameFull(benchmark::State& state, const char* command, int ticks) {
     }
 }
 BENCHMARK_CAPTURE(BM_FrameFull, title_animation, "tick 1", 305)
-    ->Iterations(120)->UseRealTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(120)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FrameFull, materi_particles, "goto materi", 303)
-    ->UseRealTime()->Unit(benchmark::kMillisecond);
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The floor of one frame: every pixel of the window filled once with QPainter.
 void BM_FrameFloorQPainter(benchmark::State& state) {

@@ -93,8 +93,7 @@ public:
     static constexpr double kBadgeGrowth = 0.1;  // scale added a tick, up to 1
     static constexpr int kCards = 5;
     // The result sounds a run starts with (library symbols): right, wrong, done.
-    static constexpr const char* kResultSounds[] = {"suara_benar", "suara_salah",
-                                                    "suara_selesai"};
+    static constexpr const char* kResultSounds[] = {"suara_benar", "suara_salah", "suara_selesai"};
 
     QuizEngine(MainMC& root, const QuizInstance& instance, const Banks& banks);
     // Its handlers reach into it: it stays where it is made.

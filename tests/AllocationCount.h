@@ -9,7 +9,9 @@
 
 namespace alloccount {
 inline std::atomic<long> g_count{0};
-inline long allocations() { return g_count.load(std::memory_order_relaxed); }
+inline long allocations() {
+    return g_count.load(std::memory_order_relaxed);
+}
 }  // namespace alloccount
 
 void* operator new(std::size_t n) {
@@ -17,5 +19,9 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}

@@ -12,8 +12,8 @@ inline void ensureQtApp() {
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         QString dir = QDir::tempPath() + "/lesson-tests-runtime";
         QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         setenv("XDG_RUNTIME_DIR", dir.toLocal8Bit().constData(), 1);
     }
     static int argc = 1;

@@ -31,7 +31,8 @@ void emptyOut(rt::DisplayObject* o) {
 Detail::~Detail() {
     // The stage outlives the clip: its handler must not reach a view that is gone.
     m_stopScroll.release();
-    if (auto* t = thumb(); t && m_clip.player().drag().dragged() == t) m_clip.player().drag().stop();
+    if (auto* t = thumb(); t && m_clip.player().drag().dragged() == t)
+        m_clip.player().drag().stop();
 }
 
 rt::TextField* Detail::story() const {

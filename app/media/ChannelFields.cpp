@@ -3,6 +3,7 @@
 namespace lesson {
 
 const std::vector<std::string_view>& channelFields() {
+    // clang-format off
     static const std::vector<std::string_view> fields = {
     "audioprofil", "audioprofil10", "audioprofil11", "audioprofil2", "audioprofil3",
     "audioprofil4", "audioprofil5", "audioprofil6", "audioprofil7", "audioprofil8",
@@ -39,6 +40,7 @@ const std::vector<std::string_view>& channelFields() {
     "channelunsur8", "channelunsur9", "kuis1_channelHasil", "kuis2_channelHasil",
     "kuis_channelHasil",
     };
+    // clang-format on
     return fields;
 }
 

@@ -15,7 +15,9 @@ void Channels::stop(const std::string& field) {
     m_runtime.trace({{"ev", "stopch"}, {"ch", field}, {"state", before}});
 }
 
-void Channels::clear(const std::string& field) { m_fields[field] = nullptr; }
+void Channels::clear(const std::string& field) {
+    m_fields[field] = nullptr;
+}
 
 std::shared_ptr<rt::SoundChannel> Channels::get(const std::string& field) const {
     auto it = m_fields.find(field);
@@ -35,7 +37,8 @@ nlohmann::json Channels::snapshot() const {
             out[field] = {{"state", "empty"}};
             continue;
         }
-        out[field] = {{"sym", ch->symbol()}, {"vol", ch->volume()},
+        out[field] = {{"sym", ch->symbol()},
+                      {"vol", ch->volume()},
                       {"state", rt::stateName(ch->state(m_runtime.nowUs()))}};
     }
     return out;

@@ -77,8 +77,8 @@ void Particles::setupParticlesPernah() {
     particlesPernah.clear();
     timerDelayPernah = std::make_shared<rt::Timer>(m_root.runtime(), kDelayPernahMs, 1);
     timerDelayPernah->name = "timerDelayPernah";
-    m_root.bindInto(m_delayPernah, *timerDelayPernah, rt::ev::timerComplete,
-                    "mulaiParticlesPernah", [this](rt::Event&) { mulaiParticlesPernah(); });
+    m_root.bindInto(m_delayPernah, *timerDelayPernah, rt::ev::timerComplete, "mulaiParticlesPernah",
+                    [this](rt::Event&) { mulaiParticlesPernah(); });
     timerDelayPernah->start();
 }
 

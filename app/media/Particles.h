@@ -86,9 +86,9 @@ private:
 
     MainMC& m_root;
     // The handlers bound by the two effects; they go with the effects.
-    rt::Binding m_delayPernah;   // "mulaiParticlesPernah" on the delay timer
-    rt::Binding m_tickPernah;    // "updateParticlesPernah" on the root's tick
-    rt::Binding m_tickParticles; // "updateParticles" on the root's tick
+    rt::Binding m_delayPernah;    // "mulaiParticlesPernah" on the delay timer
+    rt::Binding m_tickPernah;     // "updateParticlesPernah" on the root's tick
+    rt::Binding m_tickParticles;  // "updateParticles" on the root's tick
 };
 
 }  // namespace lesson

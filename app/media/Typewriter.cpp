@@ -24,8 +24,8 @@ void Typewriter::setupTypewriter() {
     timerTypewriter = std::make_shared<rt::Timer>(m_root.runtime(), kStepMs, 0);
     timerTypewriter->name = "timerTypewriter";
     if (auto* f = field()) f->setText(QString());
-    m_root.bindInto(m_delayBinding, *timerDelayTypewriter, rt::ev::timerComplete,
-                    "mulaiTypewriter", [this](rt::Event&) { mulaiTypewriter(); });
+    m_root.bindInto(m_delayBinding, *timerDelayTypewriter, rt::ev::timerComplete, "mulaiTypewriter",
+                    [this](rt::Event&) { mulaiTypewriter(); });
     m_root.bindInto(m_typingBinding, *timerTypewriter, rt::ev::timer, "jalankanTypewriter",
                     [this](rt::Event&) { jalankanTypewriter(); });
     timerDelayTypewriter->start();

@@ -24,11 +24,11 @@ constexpr double kPlayX = 60;
 constexpr double kPauseX = 120;
 constexpr double kSubtitleW = 800;
 constexpr double kSubtitleH = 60;
-constexpr double kSubtitleAbove = 40;  // the subtitle line starts this far above the bar
-constexpr double kIconSize = 50;       // px, square
-constexpr double kIconCorner = 12;     // px, the corners' ellipse
-constexpr double kGlyphSize = 22;      // px
-constexpr double kSubtitleSize = 26;   // px
+constexpr double kSubtitleAbove = 40;     // the subtitle line starts this far above the bar
+constexpr double kIconSize = 50;          // px, square
+constexpr double kIconCorner = 12;        // px, the corners' ellipse
+constexpr double kGlyphSize = 22;         // px
+constexpr double kSubtitleSize = 26;      // px
 constexpr double kSubtitleSmallest = 16;  // px
 constexpr double kPressScale = 0.9;
 constexpr int kPressMs = 100;
@@ -150,9 +150,7 @@ void VideoPlayer::onVideoStatus(rt::Event& e) {
 
 void VideoPlayer::endOfPlay() {
     cleanupVideo();
-    m_root.runtime().delay(kEndDelayMs, [this] {
-        m_root.moveTo("contoh6");
-    });
+    m_root.runtime().delay(kEndDelayMs, [this] { m_root.moveTo("contoh6"); });
 }
 
 void VideoPlayer::cleanupVideo() {

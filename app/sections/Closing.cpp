@@ -6,12 +6,15 @@ namespace lesson {
 namespace {
 
 // Every background of the section, the hub's included, is its own copy of one track.
-Track bg(const char* channel) { return background("bg_penutup", 0.2, channel); }
+Track bg(const char* channel) {
+    return background("bg_penutup", 0.2, channel);
+}
 
 Section closingTables() {
     return {
         "closing",
         // Frame  Label  Narration  Background  Stops on entry  Steps
+        // clang-format off
         {
             {3762, "menu_penutup", {}, bg("channelbg_penutup0"), {}, "halt bind background"},
             // Page 1 stops the hub's music before it starts its own two sounds.
@@ -45,7 +48,9 @@ Section closingTables() {
               "channelpenutup7"},
              "halt bind narration stops background"},
         },
+        // clang-format on
         // Screen  Button  Handler  Move  Stops before  Stops after
+        // clang-format off
         {
             {"menu_penutup", "btn_kembali_menu_penutup", "buttonbtn_kembali_menu_penutup", goesTo("menu"), {"channelbg_penutup0"}, {}},
             {"menu_penutup", "btn_tindaklanjut", "buttonbtn_tindaklanjut", goesTo("penutup"), {"channelbg_penutup0"}, {}},
@@ -77,11 +82,14 @@ Section closingTables() {
             {"penutup8", "btn_lanjut_penutup8", "buttonlanjutpenutup8", goesTo("menu"), {"channelpenutup8", "channelbg_penutup8"}, {}},
             {"penutup8", "btn_kembali_penutup8", "buttonkembalipenutup8", goesTo("penutup7"), {"channelpenutup8"}, {}},
         },
+        // clang-format on
     };
 }
 
 }  // namespace
 
-void installClosing(MainMC& root) { root.screens().install(closingTables()); }
+void installClosing(MainMC& root) {
+    root.screens().install(closingTables());
+}
 
 }  // namespace lesson

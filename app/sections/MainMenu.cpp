@@ -11,6 +11,7 @@ Section mainMenuTables() {
         // Frame  Label   Narration  Background  Stops on entry  Steps
         {{445, "menu", {}, {}, {}, "halt bind"}},
         // Screen  Button  Handler  Move  Stops before  Stops after
+        // clang-format off
         {
             {"menu", "btn_pendahuluan", "buttonpendahuluan", goesTo("pendahuluan"), {"cleanupMenu"}, {}},
             {"menu", "btn_inti", "buttoninti", goesTo("inti"), {"cleanupMenu"}, {}},
@@ -20,6 +21,7 @@ Section mainMenuTables() {
             {"menu", "btn_keluar", "keluarApp", calls("closeApplication"), {}, {}},
             {"menu", "btn_keluar", "keluar", calls("keluar"), {}, {}, /*viaKit=*/true},
         },
+        // clang-format on
     };
 }
 

@@ -7,6 +7,7 @@ namespace lesson {
 namespace {
 
 Section openingTables() {
+    // clang-format off
     return {
         "opening",
         // Frame  Label  Narration  Background  Stops on entry  Steps  Set-up
@@ -18,6 +19,7 @@ Section openingTables() {
         // No button is bound on these screens.
         {},
     };
+    // clang-format on
 }
 
 }  // namespace

@@ -7,9 +7,12 @@ namespace {
 
 // Every screen of the profile section plays its own copy of one track; the channel
 // fields are named `audioprofil` to `audioprofil11`.
-Track music(const char* channel) { return background("bg_sound_penutup1", 0.2, channel); }
+Track music(const char* channel) {
+    return background("bg_sound_penutup1", 0.2, channel);
+}
 
 Section profileTables() {
+    // clang-format off
     return {
         "profile and references",
         // Frame  Label  Narration  Background  Stops on entry  Steps
@@ -62,10 +65,13 @@ Section profileTables() {
             {"rujukan", "btn_menu_rujukan", "buttonmenurujukan", goesTo("menu"), {"channelbg_rujukan"}, {}},
         },
     };
+    // clang-format on
 }
 
 }  // namespace
 
-void installProfile(MainMC& root) { root.screens().install(profileTables()); }
+void installProfile(MainMC& root) {
+    root.screens().install(profileTables());
+}
 
 }  // namespace lesson

@@ -10,6 +10,7 @@ struct IndexedFrame {
     int frame;
     const char* label;
 };
+// clang-format off
 constexpr IndexedFrame kFrameIndex[] = {
     {2, nullptr}, {303, nullptr}, {445, "menu"},
     {452, "pendahuluan"}, {463, "pembukaan"}, {987, "motivasi"}, {994, "tujuan"},
@@ -35,6 +36,7 @@ constexpr IndexedFrame kFrameIndex[] = {
     {6663, "profil32"}, {6665, "profil4"}, {6666, "profil42"}, {6667, "profil5"},
     {6668, "profil52"}, {6669, "profil6"}, {6670, "profil62"}, {6674, "rujukan"},
 };
+// clang-format on
 }  // namespace
 
 std::vector<std::string> unscriptedFrames(const MainMC& root) {

@@ -62,7 +62,9 @@ void drawInto(Graphics& g, const json& commands) {
     for (auto& c : commands) {
         if (!c.is_array() || c.empty()) continue;
         std::string op = c[0].get<std::string>();
-        auto n = [&](size_t i) { return i < c.size() && c[i].is_number() ? c[i].get<double>() : 0.0; };
+        auto n = [&](size_t i) {
+            return i < c.size() && c[i].is_number() ? c[i].get<double>() : 0.0;
+        };
         if (op == "fill") {
             g.beginFill(parseColour(c[1]), c.size() > 2 ? n(2) : 1.0);
         } else if (op == "grad") {
@@ -136,8 +138,8 @@ void Library::addDocument(const json& doc, const std::string& source) {
         for (auto& [k, v] : doc["symbols"].items()) {
             // A clip may be filled from several files: a part marked "merge" adds its
             // objects to the symbol of that name, in whichever order the files load.
-            bool merging = v.value("merge", false) || (m_symbols.contains(k) &&
-                                                       m_symbols[k].value("merge", false));
+            bool merging = v.value("merge", false) ||
+                           (m_symbols.contains(k) && m_symbols[k].value("merge", false));
             if (m_symbols.contains(k) && !merging)
                 throw std::runtime_error(source + ": symbol \"" + k + "\" defined twice");
             if (!m_symbols.contains(k)) {
@@ -175,7 +177,9 @@ void Library::registerClass(const std::string& symbol, ClipClass make) {
     m_classes[symbol] = std::move(make);
 }
 
-bool Library::hasSymbol(const std::string& symbol) const { return m_symbols.contains(symbol); }
+bool Library::hasSymbol(const std::string& symbol) const {
+    return m_symbols.contains(symbol);
+}
 
 std::vector<std::string> Library::symbolNames() const {
     std::vector<std::string> out;
@@ -384,11 +388,11 @@ std::shared_ptr<TextField> makeText(const TextSetup& s) {
 struct Library::Recipe {
     enum class Kind { Use, Shape, Sprite, Text, InlineClip, FromSpec };
     Kind kind = Kind::FromSpec;
-    json spec;                  // FromSpec: the description it is built from
-    std::string symbol;         // Use
+    json spec;           // FromSpec: the description it is built from
+    std::string symbol;  // Use
     bool hasDrawing = false;
-    Graphics drawing;           // Shape, Sprite, InlineClip, a symbol's clip
-    TextSetup text;             // Text
+    Graphics drawing;                          // Shape, Sprite, InlineClip, a symbol's clip
+    TextSetup text;                            // Text
     std::shared_ptr<const Timeline> timeline;  // InlineClip, shared by its instances
     std::vector<std::shared_ptr<const Recipe>> children;
     Common common;
@@ -415,8 +419,7 @@ const Library::Recipe& Library::symbolRecipe(const std::string& symbol) const {
 
 std::shared_ptr<Clip> Library::makeClip(const std::string& symbol) const {
     auto cls = m_classes.find(symbol);
-    std::shared_ptr<Clip> clip = cls != m_classes.end() ? cls->second()
-                                                        : std::make_shared<Clip>();
+    std::shared_ptr<Clip> clip = cls != m_classes.end() ? cls->second() : std::make_shared<Clip>();
     clip->setContext(context());
     clip->setTimeline(timelineOf(symbol));
     // The clip's own drawing and placement values, read once per symbol.
@@ -506,7 +509,9 @@ std::vector<std::string> Library::check() const {
     return faults;
 }
 
-ObjPtr Library::build(const json& spec) const { return instantiate(*prepare(spec)); }
+ObjPtr Library::build(const json& spec) const {
+    return instantiate(*prepare(spec));
+}
 
 std::shared_ptr<const Library::Recipe> Library::prepare(const json& spec) const {
     using K = Recipe::Kind;
@@ -517,8 +522,8 @@ std::shared_ptr<const Library::Recipe> Library::prepare(const json& spec) const 
         r->kind = K::Use;
         r->symbol = str(spec, "symbol");
         auto it = m_symbols.find(r->symbol);
-        clipKind = m_classes.count(r->symbol) ||
-                   (it != m_symbols.end() && str(*it, "kind") == "clip");
+        clipKind =
+            m_classes.count(r->symbol) || (it != m_symbols.end() && str(*it, "kind") == "clip");
     } else if (kind == "shape" || kind == "sprite") {
         r->kind = kind == "shape" ? K::Shape : K::Sprite;
         r->hasDrawing = true;
@@ -548,10 +553,18 @@ ObjPtr Library::instantiate(const Recipe& r) const {
     using K = Recipe::Kind;
     ObjPtr o;
     switch (r.kind) {
-        case K::Use: o = make(r.symbol); break;
-        case K::Shape: o = std::make_shared<Shape>(); break;
-        case K::Sprite: o = std::make_shared<Sprite>(); break;
-        case K::Text: o = makeText(r.text); break;
+        case K::Use:
+            o = make(r.symbol);
+            break;
+        case K::Shape:
+            o = std::make_shared<Shape>();
+            break;
+        case K::Sprite:
+            o = std::make_shared<Sprite>();
+            break;
+        case K::Text:
+            o = makeText(r.text);
+            break;
         case K::InlineClip: {
             auto clip = std::make_shared<Clip>();
             clip->setContext(context());
@@ -559,7 +572,9 @@ ObjPtr Library::instantiate(const Recipe& r) const {
             o = clip;
             break;
         }
-        case K::FromSpec: o = buildFromSpec(r.spec); break;
+        case K::FromSpec:
+            o = buildFromSpec(r.spec);
+            break;
     }
     if (r.hasDrawing) o->graphics() = r.drawing;
     if (o->kind() != DisplayObject::Kind::Clip)
@@ -572,8 +587,8 @@ ObjPtr Library::buildFromSpec(const json& spec) const {
     std::string kind = str(spec, "kind", "sprite");
     ObjPtr o;
     if (kind == "button") {
-        json style = merged(m_buttonStyles.value(str(spec, "style", "default"), json::object()),
-                            spec);
+        json style =
+            merged(m_buttonStyles.value(str(spec, "style", "default"), json::object()), spec);
         auto b = std::make_shared<Button>();
         double w = num(style, "w", 160), h = num(style, "h", 56);
         double r = num(style, "radius", h / 2);
@@ -582,15 +597,16 @@ ObjPtr Library::buildFromSpec(const json& spec) const {
             drawInto(g, style["draw"]);
         } else {
             uint32_t top = parseColour(style.value("fill", json("#4CAF50")));
-            uint32_t bottom = parseColour(style.value("fill2", style.value("fill", json("#388E3C"))));
+            uint32_t bottom =
+                parseColour(style.value("fill2", style.value("fill", json("#388E3C"))));
             g.beginFill(parseColour(style.value("shadow", json("#000000"))), 0.18);
             g.drawRoundRect(0, 5, w, h, 2 * r, 2 * r);
             g.endFill();
             // Top to bottom: a box h long turned a quarter, centred on the button.
             Gradient gr{{top, bottom}, {1, 1}, {0, 255}, h, h, kPi / 2, w / 2 - h / 2, 0};
             g.beginGradientFill(gr);
-            if (style.contains("border")) g.lineStyle(num(style, "borderWidth", 3),
-                                                       parseColour(style["border"]));
+            if (style.contains("border"))
+                g.lineStyle(num(style, "borderWidth", 3), parseColour(style["border"]));
             g.drawRoundRect(0, 0, w, h, 2 * r, 2 * r);
             g.endFill();
             g.noLine();
@@ -598,8 +614,12 @@ ObjPtr Library::buildFromSpec(const json& spec) const {
         std::string caption = str(style, "caption");
         if (!caption.empty()) {
             double size = num(style, "size", 22);
-            json tspec = {{"text", caption}, {"size", size}, {"bold", flag(style, "bold", true)},
-                          {"align", "center"}, {"w", w}, {"h", size * 1.45},
+            json tspec = {{"text", caption},
+                          {"size", size},
+                          {"bold", flag(style, "bold", true)},
+                          {"align", "center"},
+                          {"w", w},
+                          {"h", size * 1.45},
                           {"colour", style.value("textColour", json("#FFFFFF"))}};
             auto label = makeText(textSetupOf(tspec));
             label->name = "label";

@@ -32,14 +32,14 @@ struct Event {
     std::string type;
     EventDispatcher* target = nullptr;         // where the event arose
     EventDispatcher* currentTarget = nullptr;  // whose bindings run now
-    double stageX = 0;  // px, stage coordinates of the pointer
+    double stageX = 0;                         // px, stage coordinates of the pointer
     double stageY = 0;
     double localX = 0;  // px, in the current target's own coordinates
     double localY = 0;
-    int delta = 0;      // wheel: lines, positive away from the user
-    int code = 0;       // a number the notice carries (a status, an error number)
-    std::string text;   // a text the notice carries (a reply, an error message)
-    std::any data;      // anything else
+    int delta = 0;     // wheel: lines, positive away from the user
+    int code = 0;      // a number the notice carries (a status, an error number)
+    std::string text;  // a text the notice carries (a reply, an error message)
+    std::any data;     // anything else
     bool propagationStopped = false;
     // Only handlers bound up to this count of bindings run for the event (see
     // Context::bindCount); the default lets every handler run.

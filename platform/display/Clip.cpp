@@ -54,7 +54,9 @@ void Clip::leftStage() {
     Sprite::leftStage();
 }
 
-void Clip::play() { setPlaying(true); }
+void Clip::play() {
+    setPlaying(true);
+}
 
 std::string Clip::currentLabel() const {
     auto l = m_timeline->labelsAt(m_frame);
@@ -110,11 +112,14 @@ void Clip::applyMotion(const Placement& p, DisplayObject& o, int frame) {
     const MotionKey* b = a;
     for (auto& k : keys) {
         if (k.frame <= frame) a = &k;
-        if (k.frame >= frame) { b = &k; break; }
+        if (k.frame >= frame) {
+            b = &k;
+            break;
+        }
         b = &k;
     }
-    double t = (b->frame == a->frame) ? 0.0
-                                      : double(frame - a->frame) / double(b->frame - a->frame);
+    double t =
+        (b->frame == a->frame) ? 0.0 : double(frame - a->frame) / double(b->frame - a->frame);
     t = std::clamp(t, 0.0, 1.0);
     auto mix = [t](double u, double v) { return u + (v - u) * t; };
     o.x = mix(a->x, b->x);

@@ -41,9 +41,9 @@ struct Timeline {
 struct FrameRef {
     int number = 0;
     std::string label;
-    FrameRef(int n) : number(n) {}                      // NOLINT: implicit on purpose
-    FrameRef(const char* l) : label(l) {}               // NOLINT
-    FrameRef(std::string l) : label(std::move(l)) {}    // NOLINT
+    FrameRef(int n) : number(n) {}                    // NOLINT: implicit on purpose
+    FrameRef(const char* l) : label(l) {}             // NOLINT
+    FrameRef(std::string l) : label(std::move(l)) {}  // NOLINT
 };
 
 class Clip;
@@ -118,6 +118,5 @@ private:
     uint64_t m_joinedAt = 0;
     std::weak_ptr<Context*> m_context;
 };
-
 
 }  // namespace rt

@@ -10,14 +10,22 @@ constexpr double kPi = 3.14159265358979323846;
 
 const char* kindName(DisplayObject::Kind k) {
     switch (k) {
-        case DisplayObject::Kind::Shape: return "shape";
-        case DisplayObject::Kind::Sprite: return "sprite";
-        case DisplayObject::Kind::Clip: return "clip";
-        case DisplayObject::Kind::Button: return "button";
-        case DisplayObject::Kind::Text: return "text";
-        case DisplayObject::Kind::Bitmap: return "bitmap";
-        case DisplayObject::Kind::Video: return "video";
-        case DisplayObject::Kind::Stage: return "stage";
+        case DisplayObject::Kind::Shape:
+            return "shape";
+        case DisplayObject::Kind::Sprite:
+            return "sprite";
+        case DisplayObject::Kind::Clip:
+            return "clip";
+        case DisplayObject::Kind::Button:
+            return "button";
+        case DisplayObject::Kind::Text:
+            return "text";
+        case DisplayObject::Kind::Bitmap:
+            return "bitmap";
+        case DisplayObject::Kind::Video:
+            return "video";
+        case DisplayObject::Kind::Stage:
+            return "stage";
     }
     return "?";
 }
@@ -107,7 +115,9 @@ void DisplayObject::setChildIndex(DisplayObject* child, int index) {
     if (index != from) keep->m_drawn.reordered = true;
 }
 
-void DisplayObject::raiseToTop(DisplayObject* child) { setChildIndex(child, numChildren()); }
+void DisplayObject::raiseToTop(DisplayObject* child) {
+    setChildIndex(child, numChildren());
+}
 
 DisplayObject* DisplayObject::childByName(const std::string& n) const {
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
@@ -132,8 +142,7 @@ DisplayObject* DisplayObject::findByName(const std::string& n) const {
 Stage* DisplayObject::stage() const {
     const DisplayObject* top = this;
     while (top->m_parent) top = top->m_parent;
-    if (top->m_kind == Kind::Stage)
-        return static_cast<Stage*>(const_cast<DisplayObject*>(top));
+    if (top->m_kind == Kind::Stage) return static_cast<Stage*>(const_cast<DisplayObject*>(top));
     return nullptr;
 }
 
@@ -202,7 +211,9 @@ void DisplayObject::leftStage() {
     for (auto& c : std::vector<ObjPtr>(m_children)) c->leftStage();
 }
 
-uint64_t DisplayObject::contentKey(bool) const { return 0; }
+uint64_t DisplayObject::contentKey(bool) const {
+    return 0;
+}
 
 Rect DisplayObject::forgetDrawn() const {
     m_cache.reset();

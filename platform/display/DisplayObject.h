@@ -29,14 +29,14 @@ inline uint64_t mixKey(uint64_t key, double v) {
 // pixels: what the renderer compares against to find what changed, and what it skips
 // when a repaint does not reach it.
 struct DrawRecord {
-    bool drawn = false;       // the object (and so possibly its children) was drawn
-    bool reordered = false;   // its place among its siblings changed since
-    Rect own;                 // its own content
-    Rect tree;                // its own content and its children's
-    Matrix device;            // its transform to window pixels
-    double alpha = 0;         // its opacity as drawn
-    uint64_t content = 0;     // a key of what its content looked like
-    uint64_t mask = 0;        // a key of where its mask was
+    bool drawn = false;      // the object (and so possibly its children) was drawn
+    bool reordered = false;  // its place among its siblings changed since
+    Rect own;                // its own content
+    Rect tree;               // its own content and its children's
+    Matrix device;           // its transform to window pixels
+    double alpha = 0;        // its opacity as drawn
+    uint64_t content = 0;    // a key of what its content looked like
+    uint64_t mask = 0;       // a key of where its mask was
 };
 
 // A node of the display tree. Children are owned by their parent; code may keep a
@@ -50,8 +50,10 @@ public:
     ~DisplayObject() override;
 
     Kind kind() const { return m_kind; }
-    bool isContainer() const { return m_kind != Kind::Shape && m_kind != Kind::Text &&
-                                      m_kind != Kind::Bitmap && m_kind != Kind::Video; }
+    bool isContainer() const {
+        return m_kind != Kind::Shape && m_kind != Kind::Text && m_kind != Kind::Bitmap &&
+               m_kind != Kind::Video;
+    }
     std::string traceName() const override;
     // The dotted path of instance names from the root clip, as the driver prints it.
     std::string path() const;
@@ -157,6 +159,7 @@ using ObjPtr = std::shared_ptr<DisplayObject>;
 class Sprite : public DisplayObject {
 public:
     Sprite() : DisplayObject(Kind::Sprite) {}
+
 protected:
     explicit Sprite(Kind k) : DisplayObject(k) {}
 };
@@ -172,8 +175,8 @@ public:
 // content is scaled to the window, and the window's own size with no scaling.
 class Stage : public DisplayObject {
 public:
-    Stage(double w, double h) : DisplayObject(Kind::Stage), m_designW(w), m_designH(h),
-                                m_windowW(w), m_windowH(h) {}
+    Stage(double w, double h)
+        : DisplayObject(Kind::Stage), m_designW(w), m_designH(h), m_windowW(w), m_windowH(h) {}
 
     double stageWidth() const { return m_scaleMode == "noScale" ? m_windowW : m_designW; }
     double stageHeight() const { return m_scaleMode == "noScale" ? m_windowH : m_designH; }
@@ -212,7 +215,10 @@ public:
     void damageAll() { m_damageAll = true; }
     const std::vector<Rect>& pendingDamage() const { return m_damage; }
     bool pendingDamageAll() const { return m_damageAll; }
-    void clearDamage() { m_damage.clear(); m_damageAll = false; }
+    void clearDamage() {
+        m_damage.clear();
+        m_damageAll = false;
+    }
 
 private:
     std::weak_ptr<Context*> m_context;

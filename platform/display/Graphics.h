@@ -29,8 +29,20 @@ struct Gradient {
 // the owning object's own, in px.
 class Graphics {
 public:
-    enum class Op { Fill, GradientFill, Line, NoLine, Move, LineTo, CurveTo, Rect, RoundRect,
-                    Circle, Ellipse, EndFill };
+    enum class Op {
+        Fill,
+        GradientFill,
+        Line,
+        NoLine,
+        Move,
+        LineTo,
+        CurveTo,
+        Rect,
+        RoundRect,
+        Circle,
+        Ellipse,
+        EndFill
+    };
     struct Cmd {
         Op op = Op::Fill;
         double v[6] = {0, 0, 0, 0, 0, 0};

@@ -12,7 +12,6 @@
 
 namespace rt {
 
-
 QFont fontFor(const TextFormat& f) {
     QFont font(QString::fromStdString(f.font));
     font.setPixelSize(std::max(1, static_cast<int>(f.size + 0.5)));
@@ -138,9 +137,9 @@ void TextField::relayout() const {
             TextFormat f = m_format;
             f.size = size;
             // The start that is already too wide ends with "…" as the whole would.
-            QString cut = QFontMetricsF(fontFor(f))
-                              .elidedText(cutShort ? probe : shown, Qt::ElideRight,
-                                          m_w - 2 * kPadding - 1);
+            QString cut =
+                QFontMetricsF(fontFor(f))
+                    .elidedText(cutShort ? probe : shown, Qt::ElideRight, m_w - 2 * kPadding - 1);
             m_elided = cut != shown;
             layoutAt(size, cut, false);
         } else if (!fits) {
@@ -250,7 +249,9 @@ QTextLayout& TextField::layout() const {
     return *m_layout;
 }
 
-int TextField::numLines() const { return std::max<int>(1, static_cast<int>(lines().size())); }
+int TextField::numLines() const {
+    return std::max<int>(1, static_cast<int>(lines().size()));
+}
 
 int TextField::visibleLines() const {
     const auto& ls = lines();
@@ -465,8 +466,12 @@ bool TextField::handleKey(const KeyInput& k, Clipboard* clipboard) {
             if (!k.shift && m_caret != m_anchor) return moveTo(selectionEnd()), true;
             moveTo(characterStep(m_caret, 1));
             return true;
-        case K::Up: lineMove(-1); return true;
-        case K::Down: lineMove(1); return true;
+        case K::Up:
+            lineMove(-1);
+            return true;
+        case K::Down:
+            lineMove(1);
+            return true;
         case K::Home: {
             relayout();
             QTextLine line = m_layout->lineForTextPosition(m_caret);
@@ -513,9 +518,14 @@ bool TextField::handleKey(const KeyInput& k, Clipboard* clipboard) {
         case K::Paste:
             if (clipboard) insertText(clipboard->text());
             return true;
-        case K::PageUp: setScrollV(m_scrollV - visibleLines()); return true;
-        case K::PageDown: setScrollV(m_scrollV + visibleLines()); return true;
-        case K::Tab: return false;
+        case K::PageUp:
+            setScrollV(m_scrollV - visibleLines());
+            return true;
+        case K::PageDown:
+            setScrollV(m_scrollV + visibleLines());
+            return true;
+        case K::Tab:
+            return false;
         case K::None:
             if (!k.text.isEmpty()) {
                 insertText(k.text);

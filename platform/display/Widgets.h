@@ -18,7 +18,10 @@ namespace rt {
 // The renderer lightens it while the pointer is over it and darkens it while pressed.
 class Button : public Sprite {
 public:
-    Button() : Sprite(Kind::Button) { handCursor = true; mouseChildren = false; }
+    Button() : Sprite(Kind::Button) {
+        handCursor = true;
+        mouseChildren = false;
+    }
     bool hovered = false;
     bool pressed = false;
 };
@@ -37,8 +40,25 @@ struct TextFormat {
 QFont fontFor(const TextFormat& f);
 
 struct KeyInput {
-    enum class Key { None, Left, Right, Up, Down, Home, End, Backspace, Delete, Enter, Tab,
-                     SelectAll, Copy, Cut, Paste, PageUp, PageDown };
+    enum class Key {
+        None,
+        Left,
+        Right,
+        Up,
+        Down,
+        Home,
+        End,
+        Backspace,
+        Delete,
+        Enter,
+        Tab,
+        SelectAll,
+        Copy,
+        Cut,
+        Paste,
+        PageUp,
+        PageDown
+    };
     Key key = Key::None;
     bool shift = false;
     QString text;  // typed characters, when the key types any
@@ -86,8 +106,8 @@ public:
     uint32_t borderColour = 0x000000;
     bool background = false;
     uint32_t backgroundColour = 0xFFFFFF;
-    int maxChars = 0;  // 0: no limit
-    QString placeholder;  // shown greyed while the field is empty and not focused
+    int maxChars = 0;           // 0: no limit
+    QString placeholder;        // shown greyed while the field is empty and not focused
     bool wheelScrolls = false;  // the mouse wheel over the field scrolls it by lines
 
     // A text that does not fit the box is set smaller, a pixel at a time, down to this
@@ -196,8 +216,8 @@ private:
 class Bitmap : public DisplayObject {
 public:
     Bitmap() : DisplayObject(Kind::Bitmap) {}
-    explicit Bitmap(std::shared_ptr<const QImage> img) : DisplayObject(Kind::Bitmap),
-                                                         image(std::move(img)) {}
+    explicit Bitmap(std::shared_ptr<const QImage> img)
+        : DisplayObject(Kind::Bitmap), image(std::move(img)) {}
     std::shared_ptr<const QImage> image;
     bool smoothing = true;
     Rect contentBounds() const override {
@@ -207,7 +227,8 @@ public:
     bool hitsContent(Point local) const override { return contentBounds().contains(local); }
     uint64_t contentKey(bool) const override {
         // A new picture (a video's next frame) or one changed in place.
-        uint64_t k = mixKey(uint64_t(reinterpret_cast<uintptr_t>(image.get())), uint64_t(smoothing));
+        uint64_t k =
+            mixKey(uint64_t(reinterpret_cast<uintptr_t>(image.get())), uint64_t(smoothing));
         return image ? mixKey(k, uint64_t(image->cacheKey())) : k;
     }
 

@@ -341,7 +341,8 @@ void CurlHttpClient::start(const std::shared_ptr<HttpRequest>& request) {
     curl_easy_setopt(easy, CURLOPT_URL, request->url().c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");  // straight to the server, whatever proxy the environment names
+    curl_easy_setopt(easy, CURLOPT_PROXY,
+                     "");  // straight to the server, whatever proxy the environment names
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);

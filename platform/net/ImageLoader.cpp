@@ -24,9 +24,8 @@ DecodedImage decodeImage(const QByteArray& bytes, DecodeFit fit) {
                     std::to_string(kMaxImagePixels) + ")";
         return out;
     }
-    const QSize box = fit.box.isValid() && !fit.box.isEmpty()
-                          ? fit.box
-                          : QSize(kMaxDecodedSide, kMaxDecodedSide);
+    const QSize box =
+        fit.box.isValid() && !fit.box.isEmpty() ? fit.box : QSize(kMaxDecodedSide, kMaxDecodedSide);
     const Qt::AspectRatioMode mode = fit.box.isEmpty() ? Qt::KeepAspectRatio : fit.mode;
     if (claimed.isValid() && (claimed.width() > box.width() || claimed.height() > box.height())) {
         QSize to = mode == Qt::KeepAspectRatio ? claimed.scaled(box, Qt::KeepAspectRatio) : box;

@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QRegion>
 #include <QPainter>
+#include <QRegion>
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <algorithm>

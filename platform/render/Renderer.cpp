@@ -1,9 +1,9 @@
 #include "platform/render/Renderer.h"
 
+#include <QGlyphRun>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
@@ -27,15 +27,18 @@ struct PaintWalk {
 
 namespace {
 
-QTransform toQt(const Matrix& m) { return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty); }
-Rect fromQtRect(const QRectF& r) { return Rect::of(r.x(), r.y(), r.width(), r.height()); }
+QTransform toQt(const Matrix& m) {
+    return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty);
+}
+Rect fromQtRect(const QRectF& r) {
+    return Rect::of(r.x(), r.y(), r.width(), r.height());
+}
 
 QRect toPixels(const Rect& r) {
     int l = static_cast<int>(std::floor(r.x)), t = static_cast<int>(std::floor(r.y));
     int rr = static_cast<int>(std::ceil(r.right())), b = static_cast<int>(std::ceil(r.bottom()));
     return QRect(l, t, rr - l, b - t);
 }
-
 
 QColor colour(uint32_t rgb, double alpha) {
     QColor c(QRgb(0xFF000000u | rgb));
@@ -59,7 +62,9 @@ QBrush gradientBrush(const Gradient& g) {
 bool addShape(QPainterPath& path, const Graphics::Cmd& c) {
     const double* v = c.v;
     switch (c.op) {
-        case Graphics::Op::Move: path.moveTo(v[0], v[1]); return true;
+        case Graphics::Op::Move:
+            path.moveTo(v[0], v[1]);
+            return true;
         case Graphics::Op::LineTo:
             if (path.elementCount() == 0) path.moveTo(0, 0);
             path.lineTo(v[0], v[1]);
@@ -68,13 +73,20 @@ bool addShape(QPainterPath& path, const Graphics::Cmd& c) {
             if (path.elementCount() == 0) path.moveTo(0, 0);
             path.quadTo(v[0], v[1], v[2], v[3]);
             return true;
-        case Graphics::Op::Rect: path.addRect(v[0], v[1], v[2], v[3]); return true;
+        case Graphics::Op::Rect:
+            path.addRect(v[0], v[1], v[2], v[3]);
+            return true;
         case Graphics::Op::RoundRect:
             path.addRoundedRect(v[0], v[1], v[2], v[3], v[4] / 2, v[5] / 2);
             return true;
-        case Graphics::Op::Circle: path.addEllipse(QPointF(v[0], v[1]), v[2], v[2]); return true;
-        case Graphics::Op::Ellipse: path.addEllipse(v[0], v[1], v[2], v[3]); return true;
-        default: return false;
+        case Graphics::Op::Circle:
+            path.addEllipse(QPointF(v[0], v[1]), v[2], v[2]);
+            return true;
+        case Graphics::Op::Ellipse:
+            path.addEllipse(v[0], v[1], v[2], v[3]);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -146,7 +158,9 @@ void paintGraphics(QPainter& p, const Graphics& g, const QPainterPath* cut = nul
                 flush();
                 filling = false;
                 break;
-            default: addShape(path, c); break;
+            default:
+                addShape(path, c);
+                break;
         }
     }
     flush();
@@ -159,11 +173,11 @@ void paintTextInk(QPainter& p, const TextField& t, bool caretOn) {
     if (t.text().isEmpty() && !t.focused() && !t.placeholder.isEmpty()) {
         p.setFont(fontFor(f));
         p.setPen(colour(0x9E9E9E, 1));
-        p.drawText(box.adjusted(TextField::kPadding, TextField::kPadding, -TextField::kPadding,
-                                -TextField::kPadding),
-                   Qt::AlignLeft |
-                       (t.multiline() ? Qt::AlignTop | Qt::TextWordWrap : Qt::AlignVCenter),
-                   t.placeholder);
+        p.drawText(
+            box.adjusted(TextField::kPadding, TextField::kPadding, -TextField::kPadding,
+                         -TextField::kPadding),
+            Qt::AlignLeft | (t.multiline() ? Qt::AlignTop | Qt::TextWordWrap : Qt::AlignVCenter),
+            t.placeholder);
     }
     QTextLayout& layout = t.layout();
     double dy = -t.scrollOffsetY(), dx = -t.scrollOffsetX();
@@ -283,7 +297,6 @@ QTransform ownTransform(const DisplayObject& o, const QTransform& parent) {
 bool drawn(const DisplayObject& o, double parentAlpha) {
     return o.visible && !o.isMask() && parentAlpha * o.alpha > 0.001;
 }
-
 
 struct PaintContext {
     bool caretOn = true;
@@ -509,8 +522,9 @@ int paintPicture(QPainter& p, const DisplayObject& o, const QTransform& own, dou
                           uint64_t(int64_t(layer)));
     for (int i = 0; i < n; ++i)
         if (!treeKey(*o.children()[i], ctx.caretOn, key)) return -1;
-    const double need = std::max(std::hypot(own.m11(), own.m12()),
-                                 std::hypot(own.m21(), own.m22())) * ctx.pixelRatio;
+    const double need =
+        std::max(std::hypot(own.m11(), own.m12()), std::hypot(own.m21(), own.m22())) *
+        ctx.pixelRatio;
     if (!(need > 1e-3)) return n;  // too small to show
     const double ownScale = std::max(std::abs(o.scaleX), std::abs(o.scaleY)) * ctx.groupScale;
     const double natural = ownScale > 1e-3 ? need / ownScale : need;
@@ -545,8 +559,8 @@ int paintPicture(QPainter& p, const DisplayObject& o, const QTransform& own, dou
         q.end();
         cache->groupKey = key;
         cache->groupScale = scale;
-        cache->groupBox = QRectF(box.x - kEdge / scale, box.y - kEdge / scale,
-                                 size.width() / scale, size.height() / scale);
+        cache->groupBox = QRectF(box.x - kEdge / scale, box.y - kEdge / scale, size.width() / scale,
+                                 size.height() / scale);
         cache->halved = QImage();
     }
     // Steps of a half of an octave: the copy is at most 1.42 times finer than the screen.
@@ -556,11 +570,11 @@ int paintPicture(QPainter& p, const DisplayObject& o, const QTransform& own, dou
     const QImage* picture = &cache->group;
     if (halvings > 0) {
         if (cache->halved.isNull() || cache->halvings != halvings) {
-            const QSize size = (QSizeF(cache->group.size()) * std::pow(2.0, -0.5 * halvings))
-                                   .toSize();
+            const QSize size =
+                (QSizeF(cache->group.size()) * std::pow(2.0, -0.5 * halvings)).toSize();
             if (size.isEmpty()) return n;
-            cache->halved = cache->group.scaled(size, Qt::IgnoreAspectRatio,
-                                                Qt::SmoothTransformation);
+            cache->halved =
+                cache->group.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             cache->halvings = halvings;
         }
         picture = &cache->halved;
@@ -701,7 +715,9 @@ void paintObject(QPainter& p, const DisplayObject& o, const QTransform& parent, 
 
 // ---- damage ---------------------------------------------------------------------------
 
-Matrix fromQt(const QTransform& t) { return {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()}; }
+Matrix fromQt(const QTransform& t) {
+    return {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
+}
 
 bool sameMatrix(const Matrix& m, const Matrix& n) {
     return m.a == n.a && m.b == n.b && m.c == n.c && m.d == n.d && m.tx == n.tx && m.ty == n.ty;
@@ -725,8 +741,7 @@ constexpr double kInkMargin = 2;
 Rect deviceBox(const QTransform& t, const Rect& local) {
     if (!local.valid) return local;
     Rect r = fromQt(t).mapRect(local);
-    return Rect::of(r.x - kInkMargin, r.y - kInkMargin, r.w + 2 * kInkMargin,
-                    r.h + 2 * kInkMargin);
+    return Rect::of(r.x - kInkMargin, r.y - kInkMargin, r.w + 2 * kInkMargin, r.h + 2 * kInkMargin);
 }
 
 struct Gatherer {
@@ -875,9 +890,9 @@ void Renderer::paint(QPainter& p, const Stage& stage, bool caretOn, const QRegio
     // A repaint of some pixels keeps the clip to them that the caller set.
     p.setClipRect(QRectF(0, 0, stage.stageWidth(), stage.stageHeight()),
                   area ? Qt::IntersectClip : Qt::ReplaceClip);
-    PaintContext ctx{caretOn, area,
-                     QRect(0, 0, int(stage.windowWidth()), int(stage.windowHeight())),
-                     cacheDrawings, base.m11(), p.device() ? p.device()->devicePixelRatioF() : 1.0};
+    PaintContext ctx{
+        caretOn,       area,       QRect(0, 0, int(stage.windowWidth()), int(stage.windowHeight())),
+        cacheDrawings, base.m11(), p.device() ? p.device()->devicePixelRatioF() : 1.0};
     ctx.walk = walk;
     for (auto& c : stage.children()) paintObject(p, *c, base, 1.0, ctx);
 }
@@ -898,7 +913,8 @@ Damage Renderer::gatherDamage(Stage& stage, bool caretOn) const {
     QTransform base = toQt(stage.toWindow());
     for (auto& c : stage.children()) g.visit(*c, base, 1.0);
     Damage d;
-    QRect window(0, 0, static_cast<int>(stage.windowWidth()), static_cast<int>(stage.windowHeight()));
+    QRect window(0, 0, static_cast<int>(stage.windowWidth()),
+                 static_cast<int>(stage.windowHeight()));
     if (stage.pendingDamageAll()) {
         d.all = true;
     } else {

@@ -10,7 +10,9 @@ namespace rt {
 
 namespace {
 // Tick n of the 30-a-second clock falls due at n * 1/30 s.
-int64_t tickTime(int64_t n) { return n * 1000000 / Runtime::kFrameRate; }
+int64_t tickTime(int64_t n) {
+    return n * 1000000 / Runtime::kFrameRate;
+}
 
 // Where an object stands in the tree: the child index at each level from the stage down.
 // Ordered as the tree is walked, parents before their children.
@@ -25,7 +27,10 @@ std::vector<int> treePlace(const DisplayObject& o) {
 
 Runtime::Runtime(ClockSource& clock, Host& host, const SoundLibrary& sounds, Random& random,
                  double stageW, double stageH)
-    : m_clock(clock), m_host(host), m_random(random), m_mixer(sounds, clock),
+    : m_clock(clock),
+      m_host(host),
+      m_random(random),
+      m_mixer(sounds, clock),
       m_stage(std::make_shared<Stage>(stageW, stageH)) {
     m_stage->setContext(*this);
 }
@@ -183,8 +188,8 @@ std::vector<ObjPtr> Runtime::chainOf(DisplayObject* target) const {
     return chain;
 }
 
-void Runtime::dispatchPointer(const std::string& type, DisplayObject* target, double x,
-                              double y, int delta) {
+void Runtime::dispatchPointer(const std::string& type, DisplayObject* target, double x, double y,
+                              int delta) {
     if (!target || m_closing) return;
     Event e;
     e.type = type;
@@ -396,7 +401,9 @@ void Runtime::unbound(const EventDispatcher& obj, const std::string& type,
         trace({{"ev", "unbind"}, {"obj", nameOf(obj)}, {"input", type}, {"handler", handler}});
 }
 
-void Runtime::forget(const EventDispatcher& obj) { dropTickTarget(obj); }
+void Runtime::forget(const EventDispatcher& obj) {
+    dropTickTarget(obj);
+}
 
 void Runtime::dropTickTarget(const EventDispatcher& obj) {
     if (!m_tickSet.erase(&obj)) return;

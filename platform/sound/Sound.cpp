@@ -11,9 +11,12 @@ namespace rt {
 
 const char* stateName(SoundChannel::State s) {
     switch (s) {
-        case SoundChannel::State::Playing: return "playing";
-        case SoundChannel::State::Ended: return "ended";
-        case SoundChannel::State::Stopped: return "stopped";
+        case SoundChannel::State::Playing:
+            return "playing";
+        case SoundChannel::State::Ended:
+            return "ended";
+        case SoundChannel::State::Stopped:
+            return "stopped";
     }
     return "?";
 }
@@ -111,7 +114,9 @@ struct Mixer::Voice {
 Mixer::Mixer(const SoundLibrary& lib, const ClockSource& clock) : m_lib(lib), m_clock(clock) {}
 Mixer::~Mixer() = default;
 
-int64_t Mixer::nowUs() const { return m_clock.nowUs(); }
+int64_t Mixer::nowUs() const {
+    return m_clock.nowUs();
+}
 
 std::shared_ptr<SoundChannel> Mixer::play(const std::string& symbol, double volume) {
     const int64_t duration = m_lib.durationUs(symbol);

@@ -39,7 +39,10 @@ public:
 
     SoundChannel(uint64_t id, std::string symbol, double volume, int64_t startUs,
                  int64_t durationUs)
-        : m_id(id), m_symbol(std::move(symbol)), m_volume(volume), m_start(startUs),
+        : m_id(id),
+          m_symbol(std::move(symbol)),
+          m_volume(volume),
+          m_start(startUs),
           m_duration(durationUs) {}
 
     uint64_t id() const { return m_id; }

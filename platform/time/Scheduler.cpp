@@ -18,7 +18,9 @@ void Scheduler::cancel(Id id) {
     m_due.erase(it);
 }
 
-bool Scheduler::pending(Id id) const { return m_due.count(id) > 0; }
+bool Scheduler::pending(Id id) const {
+    return m_due.count(id) > 0;
+}
 
 int64_t Scheduler::nextDue() const {
     return m_queue.empty() ? INT64_MAX : m_queue.begin()->first.first;

@@ -56,7 +56,10 @@ public:
 
     void start();
     void stop();
-    void reset() { stop(); m_count = 0; }
+    void reset() {
+        stop();
+        m_count = 0;
+    }
     bool running() const { return m_running; }
     int currentCount() const { return m_count; }
     double delay() const { return m_delayMs; }

@@ -23,7 +23,7 @@ struct ButtonCase {
     const char* button;
     const char* handler;
     std::string target;
-    bool plays;   // plays from the target (else goes to it)
+    bool plays;    // plays from the target (else goes to it)
     Names before;  // channels stopped and clean-ups called before the move, in order
     Names after;   // ... and after the target's script has run
     // The commands, "cmd; cmd", that bring the root to the screen (none: "goto SCREEN"),

@@ -1,7 +1,8 @@
 // The narration and background channel model.
+#include "app/media/Channels.h"
+
 #include <gtest/gtest.h>
 
-#include "app/media/Channels.h"
 #include "tests/platform/MiniPlayer.h"
 
 namespace {

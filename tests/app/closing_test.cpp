@@ -25,7 +25,7 @@ struct PageCase {
     Names sequence;  // the plays and stops of its script, in order
 };
 
-const Names kEarlierNarrations = {"stop channelpenutup", "stop channelpenutup2",
+const Names kEarlierNarrations = {"stop channelpenutup",  "stop channelpenutup2",
                                   "stop channelpenutup3", "stop channelpenutup4",
                                   "stop channelpenutup5", "stop channelpenutup6"};
 
@@ -42,6 +42,7 @@ Names pageSequence(int page) {
 }
 
 std::vector<PageCase> pages() {
+    // clang-format off
     std::vector<PageCase> out = {
         {3763, "penutup", 536,
          {"stop channelbg_penutup0", "play penutup channelpenutup", "play bg_penutup channelbg_penutup"}},
@@ -52,12 +53,13 @@ std::vector<PageCase> pages() {
         {5543, "penutup6", 330, pageSequence(6)},
         {5873, "penutup7", 395, pageSequence(7)},
     };
+    // clang-format on
     PageCase last{6268, "penutup8", 0, {"play penutup8 channelpenutup8"}};
-    for (const char* ch : {"channelbg_penutup0", "channelbg_penutup", "channelbg_penutup2",
-                           "channelbg_penutup3", "channelbg_penutup4", "channelbg_penutup5",
-                           "channelbg_penutup6", "channelbg_penutup7", "channelpenutup",
-                           "channelpenutup2", "channelpenutup3", "channelpenutup4",
-                           "channelpenutup5", "channelpenutup6", "channelpenutup7"})
+    for (const char* ch :
+         {"channelbg_penutup0", "channelbg_penutup", "channelbg_penutup2", "channelbg_penutup3",
+          "channelbg_penutup4", "channelbg_penutup5", "channelbg_penutup6", "channelbg_penutup7",
+          "channelpenutup", "channelpenutup2", "channelpenutup3", "channelpenutup4",
+          "channelpenutup5", "channelpenutup6", "channelpenutup7"})
         last.sequence.push_back(std::string("stop ") + ch);
     last.sequence.push_back("play bg_penutup channelbg_penutup8");
     out.push_back(last);
@@ -120,8 +122,7 @@ TEST(Closing, TheHubHoldsAndStartsANewCopyOfItsMusicOnEveryVisit) {
     auto s = onMenu();
     s->clearEvents();
     s->command("goto menu_penutup");
-    EXPECT_EQ(sectionrows::scriptSequence(*s, 3762),
-              (Names{"play bg_penutup channelbg_penutup0"}));
+    EXPECT_EQ(sectionrows::scriptSequence(*s, 3762), (Names{"play bg_penutup channelbg_penutup0"}));
     auto first = s->root().channels().get("channelbg_penutup0");
     EXPECT_DOUBLE_EQ(first->volume(), 0.2);
     s->command("tap btn_tindaklanjut");
@@ -183,6 +184,7 @@ TEST(Closing, ThePage2BackButtonShowsPage1WhichHolds) {
 
 // ---- every button ---------------------------------------------------------------------
 
+// clang-format off
 const std::vector<ButtonCase> kClosingButtons = {
     {"menu_penutup", "btn_kembali_menu_penutup", "buttonbtn_kembali_menu_penutup", "menu", false, {"channelbg_penutup0"}, {}},
     {"menu_penutup", "btn_tindaklanjut", "buttonbtn_tindaklanjut", "penutup", false, {"channelbg_penutup0"}, {}},
@@ -214,10 +216,13 @@ const std::vector<ButtonCase> kClosingButtons = {
     {"penutup8", "btn_lanjut_penutup8", "buttonlanjutpenutup8", "menu", false, {"channelpenutup8", "channelbg_penutup8"}, {}},
     {"penutup8", "btn_kembali_penutup8", "buttonkembalipenutup8", "penutup7", false, {"channelpenutup8"}, {}},
 };
+// clang-format on
 
 class ClosingButtons : public ::testing::TestWithParam<ButtonCase> {};
 
-TEST_P(ClosingButtons, StopTheirChannelsThenMove) { sectionrows::checkButton(GetParam()); }
+TEST_P(ClosingButtons, StopTheirChannelsThenMove) {
+    sectionrows::checkButton(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Closing, ClosingButtons, ::testing::ValuesIn(kClosingButtons),
                          sectionrows::caseName);

@@ -52,8 +52,8 @@ struct Started {
     std::unique_ptr<lesson::Lesson> lesson;
 
     explicit Started(const std::string& assets) {
-        lesson = std::make_unique<lesson::Lesson>(driver::headlessBackends(clock, host, random),
-                                                  assets);
+        lesson =
+            std::make_unique<lesson::Lesson>(driver::headlessBackends(clock, host, random), assets);
     }
     // What the start says, or "" when it starts.
     std::string start() {

@@ -105,7 +105,9 @@ const std::vector<ButtonCase>& buttonCases() {
 
 class Buttons : public ::testing::TestWithParam<ButtonCase> {};
 
-TEST_P(Buttons, StopBeforeMoveThenStopAfterTheTargetsScript) { sectionrows::checkButton(GetParam()); }
+TEST_P(Buttons, StopBeforeMoveThenStopAfterTheTargetsScript) {
+    sectionrows::checkButton(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(CoreIntroQuizIntro, Buttons, ::testing::ValuesIn(buttonCases()),
                          sectionrows::caseName);

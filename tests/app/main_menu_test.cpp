@@ -29,10 +29,12 @@ TEST(MainMenu, TheOpeningPlaysIntoTheMenuWhichHoldsWithItsButtonsBoundInOrder) {
     EXPECT_EQ(s->root().currentFrame(), 445);
     EXPECT_FALSE(s->root().isPlaying());
     EXPECT_EQ(handlersOf(*s, "bind"),
+              // clang-format off
               (std::vector<std::string>{
                   "btn_pendahuluan:buttonpendahuluan", "btn_inti:buttoninti",
                   "btn_penutup:buttonpenutup", "btn_profil:buttonprofil",
                   "btn_rujukan:buttonrujukan", "btn_keluar:keluarApp", "btn_keluar:keluar"}));
+    // clang-format on
     s->command("tick 60");
     EXPECT_EQ(s->root().currentFrame(), 445);
 }
@@ -51,10 +53,12 @@ TEST_P(SectionButtons, CleanUpTheMenuThenMove) {
     s->command(std::string("tap ") + GetParam().button);
     // The five section bindings go before the target is shown.
     auto unbinds = handlersOf(*s, "unbind");
+    // clang-format off
     EXPECT_EQ(unbinds, (std::vector<std::string>{
                            "btn_pendahuluan:buttonpendahuluan", "btn_inti:buttoninti",
                            "btn_penutup:buttonpenutup", "btn_profil:buttonprofil",
                            "btn_rujukan:buttonrujukan"}));
+    // clang-format on
     auto frames = s->eventsOf("frame");
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front()["label"], GetParam().label);
@@ -70,14 +74,13 @@ TEST_P(SectionButtons, CleanUpTheMenuThenMove) {
     EXPECT_LT(lastUnbind, firstFrame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MainMenu, SectionButtons,
-    ::testing::Values(SectionCase{"btn_pendahuluan", "pendahuluan", false},
-                      SectionCase{"btn_inti", "inti", false},
-                      SectionCase{"btn_penutup", "penutup", true},
-                      SectionCase{"btn_profil", "profil", false},
-                      SectionCase{"btn_rujukan", "rujukan", false}),
-    [](const auto& info) { return std::string(info.param.button); });
+INSTANTIATE_TEST_SUITE_P(MainMenu, SectionButtons,
+                         ::testing::Values(SectionCase{"btn_pendahuluan", "pendahuluan", false},
+                                           SectionCase{"btn_inti", "inti", false},
+                                           SectionCase{"btn_penutup", "penutup", true},
+                                           SectionCase{"btn_profil", "profil", false},
+                                           SectionCase{"btn_rujukan", "rujukan", false}),
+                         [](const auto& info) { return std::string(info.param.button); });
 
 TEST(MainMenu, BackOnTheMenuEverySectionButtonRunsOncePerTapAgain) {
     auto s = atMenu();

@@ -128,7 +128,9 @@ const ButtonCase kButtons[] = {
 
 class MaterialsButton : public ::testing::TestWithParam<ButtonCase> {};
 
-TEST_P(MaterialsButton, MovesAndStopsAsItsRowSays) { sectionrows::checkButton(GetParam()); }
+TEST_P(MaterialsButton, MovesAndStopsAsItsRowSays) {
+    sectionrows::checkButton(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Materials, MaterialsButton, ::testing::ValuesIn(kButtons),
                          [](const auto& info) { return std::string(info.param.button); });

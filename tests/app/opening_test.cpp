@@ -83,6 +83,7 @@ TEST_P(TitlePhases, AFirstTickAtTSetsThePhasesValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     TitleAnimation, TitlePhases,
+    // clang-format off
     ::testing::Values(
         PhaseCase{"start", 0, 0, 0.2, 0.2, 60, 0},
         PhaseCase{"fadeIn200", 200, 0.88, 0.95, 0.95, 21.6, -4.937396119256774},
@@ -93,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"fadeOut4250", 4250, 0.75, 0.969305875, 0.969305875, -15, -2.1924375},
         PhaseCase{"fadeOut4400", 4400, 0.36, 1.102969216, 1.102969216, -24, 7.354944},
         PhaseCase{"end", 4500, 0, 1, 1, 0, 0}),
+    // clang-format on
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TitleAnimationTest, TheEntryBurstOf14ComesOnceOnTheFirstTickAfter275ms) {
@@ -319,7 +321,8 @@ TEST(StartUp, Frame2StartsTheOpeningMusicThenConnectsTheKitWithTheAppCode) {
         if (!inScript) continue;
         if (e["ev"] == "play")
             seen.push_back("play " + e["sym"].get<std::string>() + " " +
-                           e["ch"].get<std::string>() + " " + std::to_string(e["vol"].get<double>()));
+                           e["ch"].get<std::string>() + " " +
+                           std::to_string(e["vol"].get<double>()));
         if (e["ev"] == "kit") seen.push_back("kit " + e["op"].get<std::string>());
         if (e["ev"] == "script_end") break;
     }

@@ -91,6 +91,7 @@ TEST_P(SharedNames, AreSeparateButtonsOnSeparateFrames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Profile, SharedNames,
+    // clang-format off
     ::testing::Values(
         SharedName{"btn_lanjut_profil3", "buttonlanjutprofil3", "profil4", "profil3",
                    "buttonlanjutprofil33", "profil32"},
@@ -98,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "buttonlanjutprofil44", "profil42"},
         SharedName{"btn_lanjut_profil5", "buttonlanjutprofil6", "profil6", "profil5",
                    "buttonlanjutprofil5", "profil52"}),
+    // clang-format on
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Profile, AfterEveryMoveWithinTheSectionOneCopyOfTheMusicPlaysFromItsStart) {
@@ -148,8 +150,8 @@ TEST(Profile, TheHubsMenuButtonsShowFrame444ForOneTickThenHoldOnTheMenu) {
 
 TEST(Profile, AProfilePageHasNoWayToTheMenuButThroughTheHub) {
     auto s = session();
-    for (const char* page : {"profil2", "profil22", "profil3", "profil32", "profil4",
-                             "profil42", "profil5", "profil52", "profil6", "profil62"}) {
+    for (const char* page : {"profil2", "profil22", "profil3", "profil32", "profil4", "profil42",
+                             "profil5", "profil52", "profil6", "profil62"}) {
         s->command(std::string("goto ") + page);
         int buttons = 0;
         for (auto& c : s->root().children())
@@ -163,6 +165,7 @@ TEST(Profile, AProfilePageHasNoWayToTheMenuButThroughTheHub) {
 
 // ---- every button ---------------------------------------------------------------------
 
+// clang-format off
 const std::vector<ButtonCase> kProfileButtons = {
     {"profil", "btn_menu_profil", "buttonmenuprofil", "444", true, {"audioprofil"}, {}},
     {"profil", "btn_menu_profil1", "buttonmenuprofil1", "444", true, {"audioprofil"}, {}},
@@ -193,10 +196,13 @@ const std::vector<ButtonCase> kProfileButtons = {
     {"profil62", "btn_lanjut_profil62", "buttonlanjutprofil62", "profil", false, {}, {"audioprofil11"}},
     {"rujukan", "btn_menu_rujukan", "buttonmenurujukan", "menu", false, {"channelbg_rujukan"}, {}},
 };
+// clang-format on
 
 class ProfileButtons : public ::testing::TestWithParam<ButtonCase> {};
 
-TEST_P(ProfileButtons, StopTheirChannelsAndMove) { sectionrows::checkButton(GetParam()); }
+TEST_P(ProfileButtons, StopTheirChannelsAndMove) {
+    sectionrows::checkButton(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Profile, ProfileButtons, ::testing::ValuesIn(kProfileButtons),
                          sectionrows::caseName);

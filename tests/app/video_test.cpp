@@ -1,17 +1,16 @@
 // The video screen's player, through the driver on the virtual clock, and the Qt
 // Multimedia stream playing the real file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 
 #include "app/media/VideoPlayer.h"
@@ -267,9 +266,9 @@ TEST_F(VideoScreen, TwoTapsCloserThan300MsSkipAndTheFirstTapNeverDoes) {
 // The tap on the button that enters the screen is no first tap: one quick tap after it,
 // on either half, skips nothing.
 struct EntryCase {
-    const char* from;    // the page whose button enters the video screen
+    const char* from;  // the page whose button enters the video screen
     const char* button;
-    double x;            // where the pupil taps 150 ms later
+    double x;  // where the pupil taps 150 ms later
 };
 
 class EnteringTap : public VideoScreen, public ::testing::WithParamInterface<EntryCase> {};
@@ -553,7 +552,7 @@ TEST_F(VideoScreen, TheEndTearsDownOnceAndTheSecondTeardownChangesNothing) {
 // then, or the next pointer event on the stage would reach a freed player.
 TEST_F(VideoScreen, ThePlayersStageHandlersGoWithItWhenTheLessonEndsMidPlay) {
     enter();
-    s->command("down 700 664");  // a seek drag under way binds the stage's move and up too
+    s->command("down 700 664");   // a seek drag under way binds the stage's move and up too
     s->command("down 1200 663");  // and so does a volume drag
     std::shared_ptr<rt::DisplayObject> kept = stage().shared_from_this();
     auto& held = static_cast<rt::Stage&>(*kept);
@@ -624,9 +623,9 @@ std::vector<uint8_t> greyFrameAt(double seconds) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return {};
     const std::string at = std::to_string(seconds), file = videoFile();
-    std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-ss", at, "-i", file,
-                                     "-frames:v", "1", "-vf", "scale=64:36", "-f", "rawvideo",
-                                     "-pix_fmt", "gray", "pipe:1"};
+    std::vector<std::string> args = {
+        "ffmpeg", "-loglevel", "error",       "-ss", at,         "-i",       file,   "-frames:v",
+        "1",      "-vf",       "scale=64:36", "-f",  "rawvideo", "-pix_fmt", "gray", "pipe:1"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -778,10 +777,11 @@ TEST(VideoStreams, QtMultimediaReportsAMissingOrBrokenFileAsAFailure) {
         rt::QtVideoStream ns;
         std::vector<int> statuses;
         QEventLoop loop;
-        rt::Binding status = ns.bind(*player.runtime, rt::ev::videoStatus, "test", [&](rt::Event& e) {
-            statuses.push_back(e.code);
-            if (e.code == rt::VideoStream::Failed) loop.quit();
-        });
+        rt::Binding status =
+            ns.bind(*player.runtime, rt::ev::videoStatus, "test", [&](rt::Event& e) {
+                statuses.push_back(e.code);
+                if (e.code == rt::VideoStream::Failed) loop.quit();
+            });
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         ns.play(file);
         loop.exec();

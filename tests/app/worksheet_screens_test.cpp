@@ -99,10 +99,13 @@ class ButtonRows : public ::testing::TestWithParam<ButtonCase> {};
 
 // Each button, reached along the chain so that every channel it names has been played:
 // its handler runs once, moves once, and stops its channels before and after the move.
-TEST_P(ButtonRows, MoveAndStopAroundTheTargetsScript) { sectionrows::checkButton(GetParam()); }
+TEST_P(ButtonRows, MoveAndStopAroundTheTargetsScript) {
+    sectionrows::checkButton(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     WorksheetScreens, ButtonRows,
+    // clang-format off
     ::testing::Values(
         ButtonCase{"lkpd", "btn_lkpd_menu", "buttonlkpdmenu", "inti", false, {},
                    {"channellkpd", "channelbglkpd"}},
@@ -116,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"channellkpd2"}, {}, "goto lkpd; tap btn_lanjut_lkpd"},
         ButtonCase{"lkpd3", "btn_lkpd_lkpd3", "buttonlkpd3menu", "inti", false,
                    {"channelbglkpd", "channelbglkpd2", "channelbglkpd3"}, {}, "goto lkpd; tap btn_lanjut_lkpd; tap btn_lanjut_lkpd2"}),
+    // clang-format on
     [](const auto& info) { return std::string(info.param.button); });
 
 TEST(WorksheetScreens, TheClipComesBackWithTheGroupsTextsOnFrameOneWithoutItsCover) {

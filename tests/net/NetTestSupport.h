@@ -28,15 +28,16 @@ struct Reports {
     void attach(rt::Context& ctx, rt::HttpRequest& r) {
         for (const char* type :
              {rt::ev::httpStatus, rt::ev::complete, rt::ev::ioError, rt::ev::securityError})
-            bound.push_back(r.bind(ctx, type, std::string("record_") + type, [this, type](rt::Event& e) {
-                if (std::string(type) == rt::ev::httpStatus) {
-                    status = e.code;
-                    seen.push_back(std::string(type) + " " + std::to_string(e.code));
-                } else {
-                    seen.push_back(type);
-                    text = e.text;
-                }
-            }));
+            bound.push_back(
+                r.bind(ctx, type, std::string("record_") + type, [this, type](rt::Event& e) {
+                    if (std::string(type) == rt::ev::httpStatus) {
+                        status = e.code;
+                        seen.push_back(std::string(type) + " " + std::to_string(e.code));
+                    } else {
+                        seen.push_back(type);
+                        text = e.text;
+                    }
+                }));
     }
 };
 

@@ -13,8 +13,8 @@
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/Json.h"
 #include "tests/net/NetTestSupport.h"
-#include "tests/platform/MiniPlayer.h"
 #include "tests/net/TestServer.h"
+#include "tests/platform/MiniPlayer.h"
 
 namespace {
 
@@ -68,7 +68,6 @@ protected:
         settle(*c);
         return rep;
     }
-
 };
 
 TEST_F(Http, AFormPostArrivesWithItsFieldsInOrderAndNonAsciiValuesIntact) {
@@ -490,7 +489,8 @@ TEST_F(Http, AReplyAfterTheRequestWasDroppedOrItsHandlersUnboundChangesNothing) 
     rt::Context& ctx = *player.runtime;
     std::vector<rt::Binding> kept;
     for (const char* type : {rt::ev::httpStatus, rt::ev::complete, rt::ev::ioError})
-        kept.push_back(dropped->bind(ctx, type, "writeGone", [counter](rt::Event&) { ++*counter; }));
+        kept.push_back(
+            dropped->bind(ctx, type, "writeGone", [counter](rt::Event&) { ++*counter; }));
     c->start(dropped);
     dropped.reset();
     gone.reset();
@@ -506,8 +506,10 @@ TEST_F(Http, AReplyAfterTheRequestWasDroppedOrItsHandlersUnboundChangesNothing) 
     // Let go of by its own status handler: the reply that follows goes nowhere.
     std::shared_ptr<rt::HttpRequest> holder = rt::HttpRequest::get(s_server->url(kList));
     int afterStatus = 0;
-    kept.push_back(holder->bind(ctx, rt::ev::httpStatus, "letGo", [&](rt::Event&) { holder.reset(); }));
-    kept.push_back(holder->bind(ctx, rt::ev::complete, "count", [&](rt::Event&) { ++afterStatus; }));
+    kept.push_back(
+        holder->bind(ctx, rt::ev::httpStatus, "letGo", [&](rt::Event&) { holder.reset(); }));
+    kept.push_back(
+        holder->bind(ctx, rt::ev::complete, "count", [&](rt::Event&) { ++afterStatus; }));
     c->start(holder);
 
     EXPECT_EQ(c->underWay(), 3);

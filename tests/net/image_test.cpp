@@ -6,10 +6,10 @@
 #include <QImage>
 #include <QtEndian>
 
+#include "platform/net/CurlHttpClient.h"
 #include "platform/net/DecodePool.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/Json.h"
-#include "platform/net/CurlHttpClient.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/net/TestServer.h"
 #include "tests/platform/MiniPlayer.h"
@@ -143,7 +143,6 @@ TEST(DecodeImage, DecodesRealPicturesAndRefusesWhatIsNone) {
 
 class Images : public nettest::WithTestServer {
 protected:
-
     // Uploads the bytes as a cover and returns the name the server gave them.
     std::string upload(const std::string& bytes) {
         auto r = rt::HttpRequest::upload(s_server->url(kUpload), {"file", "sampul.png", bytes},

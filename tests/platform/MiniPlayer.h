@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QTemporaryDir>
 #include <sndfile.h>
 
+#include <QTemporaryDir>
 #include <cmath>
 #include <deque>
 #include <map>

@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
     Input, Covering,
     ::testing::Values(CoverCase{"a_particle_lets_taps_through", false, false, true},
                       CoverCase{"a_panel_catches_them", true, true, false},
-                      CoverCase{"a_panel_without_input_of_its_own_still_catches_them", false,
-                                true, false}),
+                      CoverCase{"a_panel_without_input_of_its_own_still_catches_them", false, true,
+                                false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, PressOnOneObjectAndReleaseElsewhereIsNoTap) {

@@ -171,7 +171,8 @@ TEST_F(WindowTest, AHandlerThatThrowsStopsTheLessonOnceWithItsFault) {
     QStringList faults;
     QObject::connect(w.get(), &rt::StageWindow::runtimeFailed,
                      [&](const QString& what) { faults << what; });
-    p.bind(*button, rt::ev::tap, "broken", [](rt::Event&) { throw std::runtime_error("no \"x\""); });
+    p.bind(*button, rt::ev::tap, "broken",
+           [](rt::Event&) { throw std::runtime_error("no \"x\""); });
     click({225, 112});
     EXPECT_EQ(faults, QStringList{"no \"x\""});
     // Nothing runs on: no input, no tick.

@@ -51,7 +51,7 @@ struct Screen {
 struct DamageCase {
     const char* name;
     std::function<void(rt::Stage&, rt::Shape& box)> change;
-    QRegion mustCover;  // window px; empty: nothing may be repainted
+    QRegion mustCover;    // window px; empty: nothing may be repainted
     QRect mustMiss = {};  // window px left alone besides the still object
 };
 
@@ -145,7 +145,8 @@ TEST(DamageOf, TextEditsCaretBlinksPicturesAndHover) {
     field->setEditable(true);
     field->x = 50;
     field->y = 50;
-    auto picture = std::make_shared<rt::Bitmap>(std::make_shared<QImage>(16, 16, QImage::Format_RGB32));
+    auto picture =
+        std::make_shared<rt::Bitmap>(std::make_shared<QImage>(16, 16, QImage::Format_RGB32));
     picture->x = 400;
     auto button = std::make_shared<rt::Button>();
     button->graphics().beginFill(0x336699);
@@ -161,6 +162,7 @@ TEST(DamageOf, TextEditsCaretBlinksPicturesAndHover) {
         bool caretOn;
         QRect box;
     };
+    // clang-format off
     const std::vector<Step> steps = {
         {"typing", [&] { field->insertText("Halo"); }, false, fieldBox},
         {"focus", [&] { field->setFocused(true); }, false, fieldBox},
@@ -172,6 +174,7 @@ TEST(DamageOf, TextEditsCaretBlinksPicturesAndHover) {
          false, pictureBox},
         {"hover", [&] { button->hovered = true; }, false, buttonBox},
     };
+    // clang-format on
     for (auto& s : steps) {
         s.change();
         QRegion region = regionOf(r.gatherDamage(*stage, s.caretOn), *stage);
@@ -458,7 +461,9 @@ struct PixelDiff {
     int picturedLargest = 0;
 };
 
-int channel(QRgb c, int shift) { return int((c >> shift) & 0xFF); }
+int channel(QRgb c, int shift) {
+    return int((c >> shift) & 0xFF);
+}
 
 // A channel of a picture averaged over the 3 x 3 pixels around (x, y), times 9.
 int smoothed(const QImage& img, int x, int y, int shift) {
@@ -492,7 +497,8 @@ PixelDiff compare(const QImage& a, const QImage& b, const QRegion& pictured = QR
             }
             ++d.count;
             for (int shift : {0, 8, 16, 24})
-                d.largest = std::max(d.largest, std::abs(channel(ra[x], shift) - channel(rb[x], shift)));
+                d.largest =
+                    std::max(d.largest, std::abs(channel(ra[x], shift) - channel(rb[x], shift)));
         }
     }
     return d;
@@ -569,9 +575,9 @@ TEST(DrawingCache, MovingScreensLookAsDrawnWithoutIt) {
             s.command("tick 1");
             const QRegion area = picturedArea(stage);
             pictured += !area.isEmpty();
-            expectLooksAsDrawnAfresh(compare(cached.renderImage(stage, true),
-                                             direct.renderImage(stage, true), area),
-                                     std::string(c.name) + " frame " + std::to_string(i));
+            expectLooksAsDrawnAfresh(
+                compare(cached.renderImage(stage, true), direct.renderImage(stage, true), area),
+                std::string(c.name) + " frame " + std::to_string(i));
             if (HasFailure()) return;
         }
         EXPECT_GT(pictured, c.frames / 3) << c.name;  // the moving groups were on show
@@ -724,9 +730,9 @@ TEST(GroupPicture, PutsTheGroupsInkWhereDrawingItAfreshWould) {
         double rotation, scale, dx, alpha;
     };
     qint64 kept = 0;
-    for (const Place& at : {Place{4.5, 1.0, 0, 1}, Place{-4.5, 1.09, 0.3, 1},
-                            Place{14, 0.91, 0.5, 1}, Place{2, 0.45, 0.25, 1},
-                            Place{-8, 0.2, 0.75, 1}, Place{3, 1.05, 0.5, 0.5}}) {
+    for (const Place& at :
+         {Place{4.5, 1.0, 0, 1}, Place{-4.5, 1.09, 0.3, 1}, Place{14, 0.91, 0.5, 1},
+          Place{2, 0.45, 0.25, 1}, Place{-8, 0.2, 0.75, 1}, Place{3, 1.05, 0.5, 0.5}}) {
         c.group->rotation = at.rotation;
         c.group->scaleX = c.group->scaleY = at.scale;
         c.group->x = 320 + at.dx;

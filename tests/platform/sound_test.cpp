@@ -1,5 +1,7 @@
 // The mixer's reads: what they mix, however the audio output slices them and whether the
 // plays were decoded ahead, and that a read of what was decoded ahead allocates nothing.
+#include "platform/sound/Sound.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -10,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sound/Sound.h"
 #include "platform/headless/VirtualClock.h"
 #include "platform/time/Scheduler.h"
 #include "tests/AllocationCount.h"
@@ -70,9 +71,9 @@ private:
 };
 
 struct ReadCase {
-    int rate;       // of the output
-    int readSize;   // frames a read
-    bool ahead;     // decodeAhead between reads
+    int rate;      // of the output
+    int readSize;  // frames a read
+    bool ahead;    // decodeAhead between reads
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) {
@@ -102,17 +103,18 @@ TEST_P(MixerReads, MixThePlayAsOneReadOfTheWholeFileWould) {
     EXPECT_EQ(wrong, 0) << "first wrong frame " << first;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sound, MixerReads,
-    ::testing::Values(ReadCase{44100, 1, false}, ReadCase{44100, 441, true},
-                      ReadCase{44100, 4096, false}, ReadCase{44100, 65536, true},
-                      ReadCase{22050, 1000, true}, ReadCase{48000, 777, false},
-                      // more than two file frames an output frame
-                      ReadCase{8000, 1, true}, ReadCase{8000, 500, false}),
-    [](const auto& info) {
-        return std::to_string(info.param.rate) + "Hz_" + std::to_string(info.param.readSize) +
-               "frames_" + (info.param.ahead ? "decodedAhead" : "decodedInTheRead");
-    });
+INSTANTIATE_TEST_SUITE_P(Sound, MixerReads,
+                         ::testing::Values(ReadCase{44100, 1, false}, ReadCase{44100, 441, true},
+                                           ReadCase{44100, 4096, false},
+                                           ReadCase{44100, 65536, true},
+                                           ReadCase{22050, 1000, true}, ReadCase{48000, 777, false},
+                                           // more than two file frames an output frame
+                                           ReadCase{8000, 1, true}, ReadCase{8000, 500, false}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.rate) + "Hz_" +
+                                    std::to_string(info.param.readSize) + "frames_" +
+                                    (info.param.ahead ? "decodedAhead" : "decodedInTheRead");
+                         });
 
 TEST(Sound, AReadOfWhatWasDecodedAheadAllocatesNothing) {
     StereoFile file;

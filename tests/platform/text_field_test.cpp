@@ -55,6 +55,7 @@ TEST_P(Caret, MovesDeletesAndSelectsWholeCharacters) {
 // thumb with its skin tone four, a family of three joined emoji eight.
 INSTANTIATE_TEST_SUITE_P(
     TextField, Caret,
+    // clang-format off
     ::testing::Values(
         CaretCase{"LeftTwiceOverAnEmoji", "A😀B", -1, {{Key::Left}, {Key::Left}}, "x", "Ax😀B", 2, 2},
         CaretCase{"RightOverAnEmoji", "A😀B", 1, {{Key::Right}}, "x", "A😀xB", 4, 4},
@@ -68,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         CaretCase{"ShiftLeftSelectsTheThumbWithItsTone", "A👍🏽", -1, {{Key::Left, true}}, "", "A👍🏽", 1, 5},
         CaretCase{"ShiftRightSelectsTheMarkedLetter", "e\u0301\u0323z", 0, {{Key::Right, true}}, "", "e\u0301\u0323z", 0, 3},
         CaretCase{"ShiftSelectionTypedOver", "a😀😀", -1, {{Key::Left, true}, {Key::Left, true}}, "b", "ab", 2, 2}),
+    // clang-format on
     [](const auto& info) { return std::string(info.param.name); });
 
 // The lines of `text` as QTextLayout's own word wrap makes them at `width`.
@@ -110,7 +112,8 @@ TEST(TextFieldLayout, LongRunsBreakWhereTheLineIsFullAndNowhereElse) {
             EXPECT_LE(line.naturalTextWidth(), width) << "line " << i;
             lines.emplace_back(line.textStart(), line.textLength());
         }
-        EXPECT_EQ(lines, ownWrap(text, rt::fontFor(t.format()), width)) << text.left(40).toStdString();
+        EXPECT_EQ(lines, ownWrap(text, rt::fontFor(t.format()), width))
+            << text.left(40).toStdString();
     }
 }
 

@@ -50,7 +50,8 @@ TEST_P(MoveRules, GoToHoldsAndPlayPasses) {
 INSTANTIATE_TEST_SUITE_P(
     Timeline, MoveRules,
     ::testing::Values(MoveCase{"goto_holds_on_a_frame_without_stop", false, 30, 5, false},
-                      MoveCase{"play_passes_it_and_stops_where_a_script_stops", true, 30, 10, false},
+                      MoveCase{"play_passes_it_and_stops_where_a_script_stops", true, 30, 10,
+                               false},
                       MoveCase{"play_advances_one_frame_a_tick", true, 3, 8, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -146,10 +147,19 @@ TEST(Library, AClipFilledFromTwoFilesHasTheObjectsOfBoth) {
     ensureQtApp();
     for (bool partFirst : {false, true}) {
         rt::Library lib;
-        nlohmann::json full = {{"symbols", {{"form", {{"kind", "clip"}, {"frames", 1},
-            {"objects", {{{"kind", "text"}, {"name", "a"}, {"from", 1}, {"to", 1}}}}}}}}};
-        nlohmann::json part = {{"symbols", {{"form", {{"kind", "clip"}, {"merge", true},
-            {"frames", 3}, {"objects", {{{"kind", "text"}, {"name", "b"}, {"from", 2}, {"to", 3}}}}}}}}};
+        nlohmann::json full = {
+            {"symbols",
+             {{"form",
+               {{"kind", "clip"},
+                {"frames", 1},
+                {"objects", {{{"kind", "text"}, {"name", "a"}, {"from", 1}, {"to", 1}}}}}}}}};
+        nlohmann::json part = {
+            {"symbols",
+             {{"form",
+               {{"kind", "clip"},
+                {"merge", true},
+                {"frames", 3},
+                {"objects", {{{"kind", "text"}, {"name", "b"}, {"from", 2}, {"to", 3}}}}}}}}};
         if (partFirst) {
             lib.addDocument(part, "part");
             lib.addDocument(full, "full");
@@ -170,11 +180,13 @@ TEST(Library, AClipFilledFromTwoFilesHasTheObjectsOfBoth) {
 TEST(Library, InstancesOfOneSymbolChangeIndependently) {
     ensureQtApp();
     rt::Library lib;
+    // clang-format off
     lib.addDocument({{"symbols", {{"card", {{"kind", "clip"}, {"frames", 1}, {"objects", {
         {{"kind", "shape"}, {"name", "face"}, {"draw", {{"fill", "#FF0000"}, {"rect", 0, 0, 10, 10}}}},
         {{"kind", "clip"}, {"name", "holder"}, {"x", 4}, {"frames", 2},
          {"draw", {{"fill", "#00FF00"}, {"circle", 5, 5, 5}}}},
         {{"kind", "text"}, {"name", "title"}, {"text", "Judul"}, {"w", 40}, {"fit", 8}}}}}}}}},
+                    // clang-format on
                     "cards");
     auto a = lib.make("card"), b = lib.make("card");
     auto* faceA = a->childByName("face");
@@ -212,7 +224,8 @@ TEST(Timeline, APlayingClipLoopsButOneOfASingleFrameDoesNotRunItsScriptAgain) {
     int single = 0, looped = 0;
     auto one = std::make_shared<rt::Clip>();
     one->addFrameScript(1, [&] { ++single; });
-    auto three = std::make_shared<rt::Clip>(std::make_shared<rt::Timeline>(rt::Timeline{3, {}, {}}));
+    auto three =
+        std::make_shared<rt::Clip>(std::make_shared<rt::Timeline>(rt::Timeline{3, {}, {}}));
     three->addFrameScript(1, [&] { ++looped; });
     p.root->addChild(one);
     p.root->addChild(three);

@@ -70,11 +70,17 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"FisherYatesDrawingHigh", RowShuffle::FisherYates, {0.99, 0.99, 0.99}, "ABCD", 3},
         RowCase{"FisherYatesDrawingHalf", RowShuffle::FisherYates, {0.5, 0.5, 0.5}, "ADBC", 3},
         // The diagnostic quiz: i = 0 .. 3, each with j = floor(r 4) over the whole list.
-        RowCase{"WholeListDrawingHigh", RowShuffle::SwapWithWholeList, {0.99, 0.99, 0.99, 0.99},
-                "DABC", 4},
+        RowCase{"WholeListDrawingHigh",
+                RowShuffle::SwapWithWholeList,
+                {0.99, 0.99, 0.99, 0.99},
+                "DABC",
+                4},
         RowCase{"WholeListDrawingZero", RowShuffle::SwapWithWholeList, {0, 0, 0, 0}, "DABC", 4},
-        RowCase{"WholeListDrawingMixed", RowShuffle::SwapWithWholeList, {0.5, 0.25, 0.75, 0},
-                "ABDC", 4}),
+        RowCase{"WholeListDrawingMixed",
+                RowShuffle::SwapWithWholeList,
+                {0.5, 0.25, 0.75, 0},
+                "ABDC",
+                4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Quiz, OptionsAreShuffledFromTheLastDown) {

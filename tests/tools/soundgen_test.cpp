@@ -206,10 +206,12 @@ TEST(SoundList, HoldsEverySoundOfTheLessonWithFittingLengths) {
         const char* symbol;
         double min, max;
     };
+    // clang-format off
     const Bound bounds[] = {
         {"bg_penutup", 43, 47},  {"intro", 23, 27},       {"suara_benar", 1, 1.5},
         {"suara_salah", 0.8, 1.2}, {"suara_selesai", 2, 3},
     };
+    // clang-format on
     for (const auto& b : bounds) {
         const double secs = bySymbol[b.symbol]["seconds"];
         EXPECT_TRUE(secs >= b.min && secs <= b.max) << b.symbol << " " << secs;
@@ -371,6 +373,7 @@ TEST(Soundgen, RefusesBadListsAndWritesNothing) {
     // A narration and the words beside the list ("" for no file of words).
     const std::string narration = R"({"symbol": "n", "kind": "narration"})";
     const std::string withNarration = "[" + ok + "," + narration + "]";
+    // clang-format off
     const std::vector<std::tuple<const char*, std::string, std::string>> wordCases = {
         {"a narration with a made-up length",
          "[" + ok + R"(, {"symbol": "n", "kind": "narration", "seconds": 5})" + "]",
@@ -386,6 +389,7 @@ TEST(Soundgen, RefusesBadListsAndWritesNothing) {
         {"an empty text", withNarration, R"([{"symbol": "n", "text": " "}])"},
         {"a page with nothing to read", withNarration, R"([{"symbol": "n", "frame": 99999}])"},
     };
+    // clang-format on
     TempDir tmp;
     fs::create_directories(tmp.path() / "out");
     std::vector<std::tuple<const char*, std::string, std::string>> all = wordCases;

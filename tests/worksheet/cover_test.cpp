@@ -144,14 +144,13 @@ TEST_P(PreviewFit, ThePictureFillsTheBoxWholeAndStandsInItsMiddle) {
     EXPECT_FALSE(w.clip().obj("coverHint")->visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cover, PreviewFit,
-                         ::testing::Values(Fit{"Wide", 540, 200, 0.5, 0, 50},
-                                           Fit{"SmallSquare", 100, 100, 2, 35, 0},
-                                           Fit{"SameSizeAsTheBox", 270, 200, 1, 0, 0},
-                                           // decoded as 1 x 2048
-                                           Fit{"OnePixelWide", 1, 4000, 0.09765625, 134.951171875,
-                                               0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cover, PreviewFit,
+    ::testing::Values(Fit{"Wide", 540, 200, 0.5, 0, 50}, Fit{"SmallSquare", 100, 100, 2, 35, 0},
+                      Fit{"SameSizeAsTheBox", 270, 200, 1, 0, 0},
+                      // decoded as 1 x 2048
+                      Fit{"OnePixelWide", 1, 4000, 0.09765625, 134.951171875, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cover, AJpegIsShownToo) {
     Worksheet w;

@@ -67,8 +67,8 @@ TEST(FileReference, AFileThatChangedAfterItWasPickedFailsToRead) {
     auto ref = std::make_shared<rt::FileReference>(w.s->runtime());
     ref->hold(path);
     std::string failure;
-    rt::Binding heard = ref->bind(w.s->runtime(), "readError", "t",
-                                  [&](rt::Event& e) { failure = e.text; });
+    rt::Binding heard =
+        ref->bind(w.s->runtime(), "readError", "t", [&](rt::Event& e) { failure = e.text; });
     ref->load();
     w.files.write("a.png", QByteArray(10, 'x'));
     w.cmd("wait 0");

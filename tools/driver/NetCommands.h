@@ -3,7 +3,7 @@
 namespace rt {
 class HttpClient;
 class DecodePool;
-}
+}  // namespace rt
 
 namespace driver {
 

@@ -20,10 +20,16 @@ std::string unescape(const std::string& s) {
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '\\' && i + 1 < s.size()) {
             char n = s[++i];
-            if (n == 'n') out += '\n';
-            else if (n == 't') out += '\t';
-            else if (n == '\\') out += '\\';
-            else { out += '\\'; out += n; }
+            if (n == 'n')
+                out += '\n';
+            else if (n == 't')
+                out += '\t';
+            else if (n == '\\')
+                out += '\\';
+            else {
+                out += '\\';
+                out += n;
+            }
         } else {
             out += s[i];
         }
@@ -45,12 +51,11 @@ lesson::Backends headlessBackends(rt::ClockSource& clock, rt::Host& host, rt::Ra
     return b;
 }
 
-Session::Session(Options options)
-    : m_options(std::move(options)), m_random(m_options.seed) {
+Session::Session(Options options) : m_options(std::move(options)), m_random(m_options.seed) {
     addNetCommands(*this);
     installPickerCommands(*this);
-    std::string assets = m_options.assetsDir.empty() ? lesson::Lesson::defaultAssetsDir()
-                                                      : m_options.assetsDir;
+    std::string assets =
+        m_options.assetsDir.empty() ? lesson::Lesson::defaultAssetsDir() : m_options.assetsDir;
     lesson::Backends backends =
         headlessBackends(m_clock, m_host, m_random, m_options.settings.caFile);
     backends.picker = &m_picker;
@@ -80,7 +85,9 @@ std::vector<json> Session::eventsOf(const std::string& ev) const {
     return out;
 }
 
-void Session::error(const std::string& text) { runtime().trace({{"ev", "error"}, {"text", text}}); }
+void Session::error(const std::string& text) {
+    runtime().trace({{"ev", "error"}, {"text", text}});
+}
 
 rt::DisplayObject* Session::find(const std::string& name) const {
     auto& root = m_lesson->root();
@@ -97,8 +104,8 @@ rt::DisplayObject* Session::find(const std::string& name) const {
     if (name == "mainMC") return &root;
     // The topmost visible object of that name, looking on the whole stage (the kit puts
     // its popup above the root).
-    std::function<rt::DisplayObject*(rt::DisplayObject&)> walk = [&](rt::DisplayObject& o)
-        -> rt::DisplayObject* {
+    std::function<rt::DisplayObject*(rt::DisplayObject&)> walk =
+        [&](rt::DisplayObject& o) -> rt::DisplayObject* {
         for (auto it = o.children().rbegin(); it != o.children().rend(); ++it) {
             auto& c = **it;
             if (!c.visible) continue;
@@ -143,15 +150,29 @@ json Session::state() {
             if (c->name.empty() && c->children().empty()) continue;
             json j = {{"visible", c->visible}};
             switch (c->kind()) {
-                case rt::DisplayObject::Kind::Button: j["kind"] = "button"; break;
-                case rt::DisplayObject::Kind::Clip: j["kind"] = "clip";
-                    j["frame"] = static_cast<rt::Clip&>(*c).currentFrame(); break;
-                case rt::DisplayObject::Kind::Text: j["kind"] = "text";
-                    j["text"] = static_cast<rt::TextField&>(*c).textUtf8(); break;
-                case rt::DisplayObject::Kind::Bitmap: j["kind"] = "bitmap"; break;
-                case rt::DisplayObject::Kind::Video: j["kind"] = "video"; break;
-                case rt::DisplayObject::Kind::Shape: j["kind"] = "shape"; break;
-                default: j["kind"] = "sprite"; break;
+                case rt::DisplayObject::Kind::Button:
+                    j["kind"] = "button";
+                    break;
+                case rt::DisplayObject::Kind::Clip:
+                    j["kind"] = "clip";
+                    j["frame"] = static_cast<rt::Clip&>(*c).currentFrame();
+                    break;
+                case rt::DisplayObject::Kind::Text:
+                    j["kind"] = "text";
+                    j["text"] = static_cast<rt::TextField&>(*c).textUtf8();
+                    break;
+                case rt::DisplayObject::Kind::Bitmap:
+                    j["kind"] = "bitmap";
+                    break;
+                case rt::DisplayObject::Kind::Video:
+                    j["kind"] = "video";
+                    break;
+                case rt::DisplayObject::Kind::Shape:
+                    j["kind"] = "shape";
+                    break;
+                default:
+                    j["kind"] = "sprite";
+                    break;
             }
             if (!c->mouseEnabled) j["mouseEnabled"] = false;
             if (c->alpha != 1) j["alpha"] = c->alpha;
@@ -261,6 +282,7 @@ bool Session::command(const std::string& rawLine) {
                 runtime().textInput(QString::fromStdString(unescape(rest(1))));
             }
         } else if (word == "key") {
+            // clang-format off
             static const std::map<std::string, rt::KeyInput::Key> keys = {
                 {"left", rt::KeyInput::Key::Left}, {"right", rt::KeyInput::Key::Right},
                 {"up", rt::KeyInput::Key::Up}, {"down", rt::KeyInput::Key::Down},
@@ -270,6 +292,7 @@ bool Session::command(const std::string& rawLine) {
                 {"tab", rt::KeyInput::Key::Tab}, {"selectall", rt::KeyInput::Key::SelectAll},
                 {"copy", rt::KeyInput::Key::Copy}, {"cut", rt::KeyInput::Key::Cut},
                 {"paste", rt::KeyInput::Key::Paste}};
+            // clang-format on
             auto it = keys.find(args.at(0));
             if (it == keys.end()) {
                 error("key " + args[0] + ": unknown key");
@@ -288,8 +311,8 @@ bool Session::command(const std::string& rawLine) {
                 runtime().trace({{"ev", "shot"}, {"file", args[0]}});
         } else if (word == "goto" || word == "play") {
             std::string target = args.at(0);
-            bool isNumber = !target.empty() &&
-                            target.find_first_not_of("0123456789") == std::string::npos;
+            bool isNumber =
+                !target.empty() && target.find_first_not_of("0123456789") == std::string::npos;
             rt::FrameRef f = isNumber ? rt::FrameRef(std::stoi(target)) : rt::FrameRef(target);
             if (word == "goto")
                 root().gotoAndStop(f);

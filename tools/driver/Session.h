@@ -4,10 +4,9 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/Lesson.h"
 #include "platform/headless/RecordingHost.h"
@@ -23,10 +22,10 @@ namespace driver {
 class Session : public rt::TraceSink {
 public:
     struct Options {
-        std::string assetsDir;       // empty: the assets beside the executable
-        uint64_t seed = 1;           // the lesson's random source
-        std::ostream* out = nullptr; // where to print each event as it happens
-        bool traceTicks = false;     // also trace the per-frame handlers
+        std::string assetsDir;        // empty: the assets beside the executable
+        uint64_t seed = 1;            // the lesson's random source
+        std::ostream* out = nullptr;  // where to print each event as it happens
+        bool traceTicks = false;      // also trace the per-frame handlers
         lesson::Settings settings;
     };
 

@@ -15,20 +15,24 @@ int main(int argc, char** argv) {
     std::string script;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--seed" && i + 1 < argc) options.seed = std::stoull(argv[++i]);
-        else if (a == "--assets" && i + 1 < argc) options.assetsDir = argv[++i];
-        else if (a == "--trace-ticks") options.traceTicks = true;
+        if (a == "--seed" && i + 1 < argc)
+            options.seed = std::stoull(argv[++i]);
+        else if (a == "--assets" && i + 1 < argc)
+            options.assetsDir = argv[++i];
+        else if (a == "--trace-ticks")
+            options.traceTicks = true;
         else if (a == "--base" && i + 1 < argc) {
             std::string& base = options.settings.serverBase;
             base = argv[++i];
             while (!base.empty() && base.back() == '/') base.pop_back();
-        }
-        else if (a == "--ca" && i + 1 < argc) options.settings.caFile = argv[++i];
+        } else if (a == "--ca" && i + 1 < argc)
+            options.settings.caFile = argv[++i];
         else if (a == "--help") {
             std::cout << "usage: lesson-driver [--seed N] [--assets DIR] [--trace-ticks] "
                          "[--base URL] [--ca FILE] [SCRIPT]\n";
             return 0;
-        } else script = a;
+        } else
+            script = a;
     }
     try {
         driver::Session session(options);

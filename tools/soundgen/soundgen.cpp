@@ -581,8 +581,7 @@ std::string speakable(const std::string& text) {
         while (!out.empty() && out.back() == ' ') out.pop_back();
         if (out.empty()) return;
         const char last = out.back();
-        if (last != '.' && last != '!' && last != '?' && last != ',' && last != ':' &&
-            last != ';')
+        if (last != '.' && last != '!' && last != '?' && last != ',' && last != ':' && last != ';')
             out += '.';
         out += ' ';
     };
@@ -674,8 +673,8 @@ std::vector<double> speak(const std::string& text, const std::filesystem::path& 
     } cleanup{txt, wav};
     std::ofstream(txt, std::ios::binary) << text << "\n";
     // The text goes in a file, never on the command line, so no word of it is an option.
-    const int rc = runQuiet({"espeak-ng", "-v", kVoice, "-s", kWordsPerMinute, "-g", kWordGap,
-                             "-b", "1", "-w", wav.string(), "-f", txt.string()});
+    const int rc = runQuiet({"espeak-ng", "-v", kVoice, "-s", kWordsPerMinute, "-g", kWordGap, "-b",
+                             "1", "-w", wav.string(), "-f", txt.string()});
     if (rc != 0) throw SpeechError{"espeak-ng failed (status " + std::to_string(rc) + ")"};
     SF_INFO info{};
     SNDFILE* f = sf_open(wav.c_str(), SFM_READ, &info);
@@ -711,13 +710,14 @@ void matchLoudness(std::vector<double>& s) {
         }
     }
     if (voiced == 0 || energy <= 0) return;
-    const double g = std::pow(10.0, kSpeechRmsDb / 20.0) /
-                     std::sqrt(energy / static_cast<double>(voiced));
+    const double g =
+        std::pow(10.0, kSpeechRmsDb / 20.0) / std::sqrt(energy / static_cast<double>(voiced));
     const double limit = std::pow(10.0, kSpeechPeakDb / 20.0);
     const double knee = 0.6 * limit;
     for (double& v : s) {
         const double a = std::abs(v * g);
-        const double y = a <= knee ? a : knee + (limit - knee) * std::tanh((a - knee) / (limit - knee));
+        const double y =
+            a <= knee ? a : knee + (limit - knee) * std::tanh((a - knee) / (limit - knee));
         v = std::copysign(y, v);
     }
 }

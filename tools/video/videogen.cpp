@@ -21,8 +21,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,13 +59,17 @@ struct Scene {
     double start = 0, length = 0;  // s, on the video's clock
 };
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double clamp01(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
 double ease(double v) {
     v = clamp01(v);
     return v * v * (3 - 2 * v);
 }
 // 0 before `a`, 1 after `b`, eased between.
-double ramp(double u, double a, double b) { return ease((u - a) / (b - a)); }
+double ramp(double u, double a, double b) {
+    return ease((u - a) / (b - a));
+}
 
 uint32_t mix(uint32_t c0, uint32_t c1, double f) {
     f = clamp01(f);
@@ -357,7 +361,8 @@ void drawOrientation(Painter& p, double u, double t) {
     const bool walking = u < 0.45;
     p.person(gx, kSand, kGrandfather, walking ? t * 6 : 0, walking ? 0 : ramp(u, 0.5, 0.6));
     p.person(nx, kSand, kGirl, walking ? t * 7 + 1 : 0);
-    for (int i = 0; i < 4; ++i) p.seedling(470 - i * 22, kWater + 6, ramp(u, 0.5 + i * 0.1, 0.6 + i * 0.1));
+    for (int i = 0; i < 4; ++i)
+        p.seedling(470 - i * 22, kWater + 6, ramp(u, 0.5 + i * 0.1, 0.6 + i * 0.1));
 }
 
 // Komplikasi: the mangroves cut down, rubbish piling up, a high tide over the village and
@@ -365,7 +370,8 @@ void drawOrientation(Painter& p, double u, double t) {
 void drawComplication(Painter& p, double u, double t) {
     const double dark = ramp(u, 0.35, 0.6);
     p.sky(mix(0x81D4FA, 0x546E7A, dark), mix(0xE1F5FE, 0x90A4AE, dark), kHorizon);
-    for (int i = 0; i < 4; ++i) p.cloud(60 + i * 200 + t * (8 + i), 50 + 20 * (i % 2), 1.2, 0.5 + 0.4 * dark);
+    for (int i = 0; i < 4; ++i)
+        p.cloud(60 + i * 200 + t * (8 + i), 50 + 20 * (i % 2), 1.2, 0.5 + 0.4 * dark);
     p.sea(kHorizon, t * (1 + dark), mix(0x0288D1, 0x37474F, dark));
     const double worn = ramp(u, 0.55, 0.95);
     p.beach(kShore + 60 * worn, kWater);
@@ -378,7 +384,8 @@ void drawComplication(Painter& p, double u, double t) {
             p.stump(150 + i * 50, kWater + 10);
     }
     for (int i = 0; i < 10; ++i)
-        p.rubbish(450 + i * 34 + (i % 3) * 5, kSand + 8 + (i % 2) * 10, i, ramp(u, 0.2 + i * 0.02, 0.25 + i * 0.02));
+        p.rubbish(450 + i * 34 + (i % 3) * 5, kSand + 8 + (i % 2) * 10, i,
+                  ramp(u, 0.2 + i * 0.02, 0.25 + i * 0.02));
     p.person(560, kSand, Painter::Look{84, 0xF9A825, 0x8E24AA, 0x3E2723, true}, 0);
     // The tide: it rises over the sand and the houses' posts, then sinks again.
     const double tide = std::sin(kPi * clamp01((u - 0.45) / 0.5));
@@ -405,7 +412,8 @@ void drawResolution(Painter& p, double u, double t) {
             p.mangrove(x, kWater + 10, 0.25 + 0.85 * years, 2 * std::sin(t + i));
     }
     for (int i = 0; i < 10; ++i)
-        p.rubbish(450 + i * 34 + (i % 3) * 5, kSand + 8 + (i % 2) * 10, i, 1 - ramp(u, 0.05 + i * 0.02, 0.08 + i * 0.02));
+        p.rubbish(450 + i * 34 + (i % 3) * 5, kSand + 8 + (i % 2) * 10, i,
+                  1 - ramp(u, 0.05 + i * 0.02, 0.08 + i * 0.02));
     if (years < 1) {
         const double bend = 0.5 + 0.5 * std::sin(t * 3);
         p.person(470, kSand, kPupil, 0, bend);
@@ -421,7 +429,8 @@ void drawResolution(Painter& p, double u, double t) {
         }
         p.crab(480 + 30 * std::sin(t * 1.3), kSand + 16, t);
         p.crab(600 - 30 * std::sin(t * 1.1), kSand + 24, t + 1);
-        p.person(620, kSand, Painter::Look{96, 0x00897B, 0x6D4C41, 0x3E2723, true, false, false, true}, 0);
+        p.person(620, kSand,
+                 Painter::Look{96, 0x00897B, 0x6D4C41, 0x3E2723, true, false, false, true}, 0);
     }
 }
 
@@ -433,8 +442,8 @@ void drawCoda(Painter& p, double u, double t) {
     p.beach(kShore, kWater);
     village(p);
     for (int i = 0; i < 8; ++i) p.mangrove(90 + i * 42, kWater + 10, 1.1, 2 * std::sin(t + i));
-    p.person(500, kSand, Painter::Look{104, 0x00897B, 0x6D4C41, 0x3E2723, true, false, false, true}, 0,
-             0.5 + 0.5 * std::sin(t * 2));
+    p.person(500, kSand, Painter::Look{104, 0x00897B, 0x6D4C41, 0x3E2723, true, false, false, true},
+             0, 0.5 + 0.5 * std::sin(t * 2));
     for (int i = 0; i < 3; ++i) {
         const double x = 560 + i * 40;
         p.person(x, kSand + 4, kChild, 0, 0.5 + 0.5 * std::sin(t * 2 + i));
@@ -453,7 +462,8 @@ std::vector<Scene> readStory(const fs::path& path) {
     std::ifstream in(path);
     if (!in) throw Failure{"cannot open " + path.string()};
     json doc = json::parse(in, nullptr, false);
-    if (!doc.is_array() || doc.empty()) throw Failure{path.string() + ": expected a list of scenes"};
+    if (!doc.is_array() || doc.empty())
+        throw Failure{path.string() + ": expected a list of scenes"};
     std::vector<Scene> out;
     for (const auto& j : doc) {
         if (!j.is_object() || !j.value("part", json()).is_string() ||
@@ -599,7 +609,8 @@ public:
             note->alpha = ramp(u, 0.5, 0.56) * (1 - ramp(u, 0.8, 0.86));
         } else if (part == "Koda" && u > 0.35) {
             note->visible = true;
-            const QString message = QString::fromUtf8("\u201CAlam yang kita jaga akan menjaga kita.\u201D");
+            const QString message =
+                QString::fromUtf8("\u201CAlam yang kita jaga akan menjaga kita.\u201D");
             if (note->text() != message) note->setText(message);
             note->alpha = ramp(u, 0.35, 0.45);
         }
@@ -651,8 +662,8 @@ void run(const fs::path& storyPath, const std::string& soundgen, const fs::path&
                   scenes.size() + 1, total - 1, total);
     graph += tail;
     const fs::path track = work / "track.wav";
-    audio.insert(audio.end(), {"-filter_complex", graph, "-map", "[a]", "-c:a", "pcm_s16le",
-                               track.string()});
+    audio.insert(audio.end(),
+                 {"-filter_complex", graph, "-map", "[a]", "-c:a", "pcm_s16le", track.string()});
     pid_t mixer = 0;
     if (spawn(audio, -1, &mixer) != 0 || waitFor(mixer) != 0)
         throw Failure{"ffmpeg could not mix the sound track"};
@@ -664,15 +675,48 @@ void run(const fs::path& storyPath, const std::string& soundgen, const fs::path&
     if (pipe2(fds, O_CLOEXEC) != 0) throw Failure{"no pipe"};  // ffmpeg keeps only its end
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", total);
-    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
-                                     "-f", "rawvideo", "-pix_fmt", "bgra", "-s",
-                                     std::to_string(kW) + "x" + std::to_string(kH), "-r",
-                                     std::to_string(kFps), "-i", "pipe:0", "-i", track.string(),
-                                     "-map", "0:v", "-map", "1:a",
-                                     "-c:v", "libx264", "-preset", "veryfast", "-crf", "28",
-                                     "-pix_fmt", "yuv420p", "-g", "30", "-c:a", "aac",
-                                     "-b:a", "64k", "-ac", "1", "-movflags", "+faststart",
-                                     "-t", seconds, partFile.string()};
+    std::vector<std::string> args = {"ffmpeg",
+                                     "-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-y",
+                                     "-f",
+                                     "rawvideo",
+                                     "-pix_fmt",
+                                     "bgra",
+                                     "-s",
+                                     std::to_string(kW) + "x" + std::to_string(kH),
+                                     "-r",
+                                     std::to_string(kFps),
+                                     "-i",
+                                     "pipe:0",
+                                     "-i",
+                                     track.string(),
+                                     "-map",
+                                     "0:v",
+                                     "-map",
+                                     "1:a",
+                                     "-c:v",
+                                     "libx264",
+                                     "-preset",
+                                     "veryfast",
+                                     "-crf",
+                                     "28",
+                                     "-pix_fmt",
+                                     "yuv420p",
+                                     "-g",
+                                     "30",
+                                     "-c:a",
+                                     "aac",
+                                     "-b:a",
+                                     "64k",
+                                     "-ac",
+                                     "1",
+                                     "-movflags",
+                                     "+faststart",
+                                     "-t",
+                                     seconds,
+                                     partFile.string()};
     pid_t ffmpeg = 0;
     if (spawn(args, fds[0], &ffmpeg) != 0) throw Failure{"cannot start ffmpeg"};
     close(fds[0]);

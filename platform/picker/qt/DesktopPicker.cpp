@@ -7,7 +7,9 @@
 
 namespace rt {
 
-DesktopPicker::~DesktopPicker() { delete m_dialog.data(); }
+DesktopPicker::~DesktopPicker() {
+    delete m_dialog.data();
+}
 
 QString DesktopPicker::nameFilter(const FileFilter& filter) {
     // The dialog reads the patterns between the last parentheses, split at blanks; the
@@ -15,8 +17,7 @@ QString DesktopPicker::nameFilter(const FileFilter& filter) {
     QString label = QString::fromStdString(filter.description);
     int open = label.lastIndexOf('(');
     if (open > 0) label = label.left(open).trimmed();
-    QStringList patterns =
-        QString::fromStdString(filter.patterns).split(';', Qt::SkipEmptyParts);
+    QStringList patterns = QString::fromStdString(filter.patterns).split(';', Qt::SkipEmptyParts);
     for (auto& p : patterns) p = p.trimmed();
     return label + " (" + patterns.join(' ') + ")";
 }
