@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <QTemporaryDir>
@@ -126,5 +127,21 @@ private:
             samples[i] = static_cast<short>(3000 * std::sin(i * 0.2));
         sf_write_short(f, samples.data(), static_cast<sf_count_t>(samples.size()));
         sf_close(f);
+    }
+};
+
+// A started player whose root holds one 100 x 50 button at (100, 100), and a record of the
+// handlers that ran.
+struct OneButtonTest : ::testing::Test {
+    MiniPlayer p;
+    rt::DisplayObject* button = nullptr;
+    std::vector<std::string> ran;
+    void SetUp() override {
+        p.makeRoot(3, {}, {MiniPlayer::placement("btn", 1, 3, MiniPlayer::buttonAt(100, 100))});
+        p.start();
+        button = p.root->childByName("btn");
+    }
+    rt::Handler record(const std::string& what) {
+        return [this, what](rt::Event&) { ran.push_back(what); };
     }
 };

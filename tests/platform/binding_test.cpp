@@ -5,18 +5,7 @@
 
 namespace {
 
-struct BindingTest : ::testing::Test {
-    MiniPlayer p;
-    rt::DisplayObject* button = nullptr;
-    std::vector<std::string> ran;
-    void SetUp() override {
-        p.makeRoot(3, {}, {MiniPlayer::placement("btn", 1, 3, MiniPlayer::buttonAt(100, 100))});
-        p.start();
-        button = p.root->childByName("btn");
-    }
-    rt::Handler record(const std::string& what) {
-        return [this, what](rt::Event&) { ran.push_back(what); };
-    }
+struct BindingTest : OneButtonTest {
     size_t count(const std::string& ev) const {
         return static_cast<size_t>(std::count_if(p.events.begin(), p.events.end(), [&](auto& e) {
             return e.value("ev", "") == ev && e.value("handler", "") == "onTap";

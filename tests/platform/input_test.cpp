@@ -5,19 +5,7 @@
 
 namespace {
 
-struct InputTest : ::testing::Test {
-    MiniPlayer p;
-    rt::DisplayObject* button = nullptr;
-    std::vector<std::string> ran;
-    void SetUp() override {
-        p.makeRoot(3, {}, {MiniPlayer::placement("btn", 1, 3, MiniPlayer::buttonAt(100, 100))});
-        p.start();
-        button = p.root->childByName("btn");
-    }
-    rt::Handler record(const std::string& what) {
-        return [this, what](rt::Event&) { ran.push_back(what); };
-    }
-};
+using InputTest = OneButtonTest;
 
 TEST_F(InputTest, HandlersRunInBindingOrderAndAreHeldOnce) {
     p.bind(*button, rt::ev::tap, "first", record("first"));
