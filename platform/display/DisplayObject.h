@@ -212,7 +212,6 @@ public:
     // Window pixels that must be painted again because something left them (an object
     // taken off the stage); the renderer adds what changed on the stage itself.
     void damage(const Rect& windowPx);
-    void damageAll() { m_damageAll = true; }
     const std::vector<Rect>& pendingDamage() const { return m_damage; }
     bool pendingDamageAll() const { return m_damageAll; }
     void clearDamage() {

@@ -25,7 +25,6 @@ public:
     void browseGallery(const std::shared_ptr<GalleryPicker>& gallery) override;
 
     bool fileOpen() const { return !m_file.expired(); }
-    bool galleryOpen() const { return !m_galleryPicker.expired(); }
     const FileFilter& lastFilter() const { return m_filter; }
 
     // The answers. Each returns an empty text, or why it could not answer.

@@ -25,7 +25,6 @@ void LearningKit::enteredStage() {
 
 void LearningKit::connect(const std::string& appCode) {
     // The kit keeps its database to itself; the app neither waits for nor hears of it.
-    m_connectRequested = !appCode.empty();
     m_appCode = appCode;
     if (auto* r = Context::of(m_ctx)) r->trace({{"ev", "kit"}, {"op", "connect"}});
 }

@@ -21,7 +21,6 @@ public:
     // Hands over the application code; returns at once and reports nothing back.
     void connect(const std::string& appCode);
     bool ready() const { return m_ready; }
-    bool connectRequested() const { return m_connectRequested; }
     // The code handed to the last connect (kept by the kit, never traced).
     const std::string& appCode() const { return m_appCode; }
 
@@ -48,7 +47,6 @@ private:
     std::weak_ptr<LearningKit> weakKit();
     std::weak_ptr<Context*> m_ctx;
     bool m_ready = false;
-    bool m_connectRequested = false;
     std::string m_appCode;
     std::shared_ptr<DisplayObject> m_popup;
     std::vector<Binding> m_buttons;       // the taps of the buttons registered

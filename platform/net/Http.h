@@ -69,7 +69,6 @@ public:
     const Form& fields() const { return m_fields; }
     const std::optional<FilePart>& file() const { return m_file; }
     bool isForm() const { return m_method == Method::Post && !m_file; }
-    bool isUpload() const { return m_file.has_value(); }
     // "application/x-www-form-urlencoded", "multipart/form-data", or empty for a GET.
     std::string contentType() const;
     // The form-encoded body of a form POST; empty otherwise.

@@ -28,7 +28,6 @@ public:
     explicit QtAudioOutput(Mixer& mixer, QObject* parent = nullptr);
     ~QtAudioOutput() override;
 
-    bool active() const { return m_sink != nullptr; }
     const QAudioFormat& format() const { return m_format; }
 
     static constexpr int kBufferMs = 80;       // ms of sound queued ahead of the speaker

@@ -40,7 +40,6 @@ public:
     void close() override;
     bool closed() const override { return m_closed; }
 
-    bool hasSound() const { return m_audio != nullptr; }
     int framesShown() const { return m_frames; }
 
 private:
