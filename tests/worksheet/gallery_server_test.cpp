@@ -313,11 +313,13 @@ TEST_F(GalleryServer, AListThatAnswersAfterTheGalleryWasLeftChangesNothing) {
 
 TEST_F(GalleryServer, CoversThatArriveAfterTheCardsWentLandNowhere) {
     std::string cover = save("Sungai Jernih", png(80, 60));
-    s_server->next({{"path", kCovers + cover}, {"delayMs", 800}});
+    s_server->next({{"path", kCovers + cover}, {"mode", "stall"}});
     h->openGallery();
-    h->s->command("net 300");  // the list is in, the cover not yet
+    // The list comes in, however slow the build; the cover is held back until released.
+    for (int i = 0; i < 400 && h->gallery().cards().empty(); ++i) h->s->command("net 50");
     ASSERT_EQ(h->gallery().cards().size(), 1u);
     h->s->command("tap kembaliBtn");
+    s_server->releaseStalls();
     settle();
     EXPECT_TRUE(h->gallery().cards().empty());
     EXPECT_TRUE(h->s->host().lines.empty());
